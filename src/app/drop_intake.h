@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "batch/run_five_book_batch.h"
 
 namespace hexia {

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 
 namespace hexia {
 

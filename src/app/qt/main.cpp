@@ -2,7 +2,7 @@
 // window and hands every drop to the drop intake.
 #include <QApplication>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "app/drop_intake.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_message_box_display.h"

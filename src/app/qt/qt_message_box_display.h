@@ -1,7 +1,7 @@
 // The refusal box of the window program.
 #pragma once
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 
 namespace hexia {
 

@@ -3,7 +3,7 @@
 
 #include <QPointer>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 
 class QPlainTextEdit;
 
