@@ -7,6 +7,7 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include "components/pdf_engine/look_alikes.h"
+#include "util/text.h"
 
 namespace hexia {
 namespace {
@@ -54,22 +55,80 @@ double Overlap(const Extent& a, const Extent& b) {
     return std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
 }
 
-std::string JoinLine(Line& line) {
-    std::stable_sort(line.boxes.begin(), line.boxes.end(),
-                     [](const TextBox* a, const TextBox* b) { return a->left < b->left; });
+// A gap wider than this many character widths separates two blocks of text
+// on one baseline (a book name in the page header and a docket number at its
+// right edge). Letter-spaced headings keep gaps of one to three widths, and
+// the gaps between words, or between ideographs and Latin text, are far
+// narrower.
+constexpr double BlockGap = 4.0;
+// Cells of one table column start within this many character widths of each
+// other from row to row.
+constexpr double ColumnTolerance = 0.3;
+// A box starts a cell of the line next to it when it opens that line or
+// stands at least this many character widths after the box before it.
+constexpr double CellGap = 1.0;
+
+// The width of one character in the box: its ideograph width, else its height.
+double CharacterWidth(const TextBox& box) {
+    return box.ideographWidth > 0 ? box.ideographWidth : EffectiveExtent(box).Height();
+}
+
+// The gap before box i of a sorted line, in character widths of the smaller
+// of the two boxes; 0 for the first box.
+double GapBefore(const std::vector<const TextBox*>& boxes, std::size_t i) {
+    if (i == 0)
+        return 0;
+    double width = std::min(CharacterWidth(*boxes[i - 1]), CharacterWidth(*boxes[i]));
+    return width > 0 ? (boxes[i]->left - boxes[i - 1]->right) / width : 0;
+}
+
+bool IsSingleCharacter(const std::string& text) {
+    return !text.empty() && text.size() == Utf8CharLength(text, 0);
+}
+
+// Characters spread evenly over a wide line ("权   利   要   求   书" set with
+// distributed alignment) are one heading, however wide the gaps.
+bool IsEvenlySpread(const std::vector<const TextBox*>& boxes, const std::vector<double>& gaps) {
+    if (boxes.size() < 3)
+        return false;
+    double smallest = gaps[1];
+    double largest = gaps[1];
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        if (!IsSingleCharacter(boxes[i]->text) || !IsSingleCharacter(boxes[0]->text))
+            return false;
+        smallest = std::min(smallest, gaps[i]);
+        largest = std::max(largest, gaps[i]);
+    }
+    return smallest > BlockGap && largest < 1.5 * smallest;
+}
+
+// Whether `line` has a box that starts a cell at the left edge of `box`.
+bool HasCellAt(const Line& line, const std::vector<double>& gaps, const TextBox& box) {
+    for (std::size_t i = 0; i < line.boxes.size(); ++i) {
+        const TextBox& other = *line.boxes[i];
+        double tolerance = ColumnTolerance * std::min(CharacterWidth(other), CharacterWidth(box));
+        if (std::abs(other.left - box.left) <= tolerance && (i == 0 || gaps[i] >= CellGap))
+            return true;
+    }
+    return false;
+}
+
+// Appends the boxes [first, last) of a sorted line as one line of text, with
+// a space at each visible gap.
+void JoinBoxes(const std::vector<const TextBox*>& boxes, std::size_t first, std::size_t last,
+               std::vector<std::string>& texts) {
     std::string text;
-    const TextBox* previous = nullptr;
-    for (const TextBox* box : line.boxes) {
-        if (previous != nullptr) {
-            double height = std::min(EffectiveExtent(*previous).Height(), EffectiveExtent(*box).Height());
-            if (box->left - previous->right > SpaceGap * height) {
+    for (std::size_t i = first; i < last; ++i) {
+        if (i > first) {
+            double height =
+                std::min(EffectiveExtent(*boxes[i - 1]).Height(), EffectiveExtent(*boxes[i]).Height());
+            if (boxes[i]->left - boxes[i - 1]->right > SpaceGap * height) {
                 text += ' ';
             }
         }
-        text += box->text;
-        previous = box;
+        text += boxes[i]->text;
     }
-    return text;
+    texts.push_back(std::move(text));
 }
 
 // Maps a box from page space into the reading frame of text with poppler's
@@ -122,10 +181,35 @@ std::vector<std::string> GroupTextLines(std::vector<TextBox> boxes) {
         lines.push_back(Line{{box}, extent});
     }
 
+    std::vector<std::vector<double>> gaps(lines.size());
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        std::vector<const TextBox*>& sorted = lines[l].boxes;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const TextBox* a, const TextBox* b) { return a->left < b->left; });
+        gaps[l].resize(sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            gaps[l][i] = GapBefore(sorted, i);
+    }
+
+    // Blocks that stand apart on one baseline go on lines of their own, left
+    // to right, except where the gap is a column of a table: a cell of the
+    // line above or below starts at the same place.
     std::vector<std::string> texts;
     texts.reserve(lines.size());
-    for (Line& line : lines) {
-        texts.push_back(JoinLine(line));
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::vector<const TextBox*>& sorted = lines[l].boxes;
+        const bool spread = IsEvenlySpread(sorted, gaps[l]);
+        std::size_t first = 0;
+        for (std::size_t i = 1; i < sorted.size(); ++i) {
+            if (spread || gaps[l][i] <= BlockGap)
+                continue;
+            if ((l > 0 && HasCellAt(lines[l - 1], gaps[l - 1], *sorted[i])) ||
+                (l + 1 < lines.size() && HasCellAt(lines[l + 1], gaps[l + 1], *sorted[i])))
+                continue;
+            JoinBoxes(sorted, first, i, texts);
+            first = i;
+        }
+        JoinBoxes(sorted, first, sorted.size(), texts);
     }
     return texts;
 }

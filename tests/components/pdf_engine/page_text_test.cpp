@@ -49,6 +49,44 @@ TEST(GroupTextLines, BoxesAtTheSameHeightInTwoColumnsShareALine) {
     EXPECT_EQ(lines, (Lines{"参数 数值", "输入电压 220"}));
 }
 
+TEST(GroupTextLines, BlocksFarApartOnOneBaselineGoOnLinesOfTheirOwn) {
+    struct Case {
+        const char* name;
+        std::vector<TextBox> boxes;
+        Lines lines;
+    } cases[] = {
+        // Agency header: the book name centred, the docket number at the right edge.
+        {"docket",
+         {Box("NP140840", 463, 50, 42, 13.6), Box("说明书摘要", 262, 48, 70, 18.2, 14),
+          Box("本发明公开了一种装置。", 72, 90, 132, 15.6, 12)},
+         {"说明书摘要", "NP140840", "本发明公开了一种装置。"}},
+        {"published header",
+         {Box("CN", 72, 50, 14, 13.6), Box("108809671", 89, 50, 47, 13.6), Box("B", 139, 50, 7, 13.6),
+          Box("权", 255, 49, 12, 15.6, 12), Box("利", 279, 49, 12, 15.6, 12),
+          Box("要", 303, 49, 12, 15.6, 12), Box("求", 327, 49, 12, 15.6, 12),
+          Box("书", 351, 49, 12, 15.6, 12), Box("1/7", 500, 50, 15, 13.6),
+          Box("页", 518, 50, 10.5, 13.6, 10.5)},
+         {"CN 108809671 B", "权 利 要 求 书", "1/7 页"}},
+        // Gaps of one to three character widths are letter spacing.
+        {"letter-spaced",
+         {Box("权", 200, 45, 14, 18, 14), Box("利", 228, 45, 14, 18, 14), Box("要", 270, 45, 14, 18, 14),
+          Box("求", 312, 45, 14, 18, 14), Box("书", 340, 45, 14, 18, 14)},
+         {"权 利 要 求 书"}},
+        // Distributed alignment spreads the characters evenly, far apart.
+        {"evenly spread",
+         {Box("说", 90, 45, 14, 18, 14), Box("明", 240, 45, 14, 18, 14), Box("书", 390, 45, 14, 18, 14)},
+         {"说 明 书"}},
+        // Word gaps, and gaps between ideographs and Latin text or digits.
+        {"body line",
+         {Box("根据权利要求", 72, 100, 72, 15.6, 12), Box("1", 147, 100, 6, 15.6),
+          Box("所述的", 156, 100, 36, 15.6, 12), Box("PWM", 195, 100, 24, 15.6),
+          Box("module", 223, 100, 40, 15.6), Box("。", 266, 100, 12, 15.6, 12)},
+         {"根据权利要求 1 所述的 PWM module 。"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GroupTextLines(c.boxes), c.lines) << c.name;
+}
+
 TEST(GroupTextLines, SuperscriptJoinsItsLine) {
     Lines lines = GroupTextLines({
         Box("面积为10m", 72, 100, 60, 15.6),

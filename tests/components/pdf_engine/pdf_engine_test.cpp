@@ -118,6 +118,24 @@ TEST_F(PdfEngineTest, OtherWritingsOfTheSameDocumentGiveTheSameLines) {
     EXPECT_EQ(AllPageTexts(Fixture("password.pdf"), "secret"), expected);
 }
 
+TEST_F(PdfEngineTest, HeaderTextBesideTheBookNameStandsOnALineOfItsOwn) {
+    const std::string analysis = std::string(HEXIA_FIXTURE_DIR) + "/analysis/";
+    // An agency draft's header: the book name and, at the right edge, the docket number.
+    std::vector<std::string> docket = AllPageTexts(analysis + "docket.pdf");
+    ASSERT_EQ(docket.size(), 5u);
+    EXPECT_EQ(
+        docket[0],
+        "说明书摘要\r\nNP140840\r\n本发明公开了一种电压转换器，包括壳体和线圈，结构简单，成本低。\r\n1");
+    EXPECT_EQ(Line(docket[3], 1), "说明书");
+    // A published patent's header: number, spaced book name and page.
+    std::vector<std::string> published = AllPageTexts(analysis + "published.pdf");
+    ASSERT_EQ(published.size(), 3u);
+    EXPECT_EQ(Line(published[1], 1) + "|" + Line(published[1], 2) + "|" + Line(published[1], 3),
+              "CN 108809671 B|权 利 要 求 书|1/1 页");
+    // The front page's lines are whole as before.
+    EXPECT_EQ(Line(published[0], 3), "(10)授权公告号 CN 108809671 B");
+}
+
 TEST_F(PdfEngineTest, LookAlikeIdeographsReadAsTyped) {
     EXPECT_EQ(pdf.ExtractFilePageText(Fixture("glyphs.pdf"), 1, 0),
               "说明书\r\n一种用于转换的方法\r\n豈丽\r\n1");
