@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "split/claim_numbers.h"
 #include "split/five_book_table.h"
 #include "split/normalise.h"
 #include "util/text.h"
@@ -32,6 +33,85 @@ std::string FindPageHeading(std::string_view pageText, int* headingLine) {
 
 namespace {
 
+// The code point at `pos`, advancing `pos` past it; invalid bytes read as
+// themselves.
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+    const std::size_t length = Utf8CharLength(text, pos);
+    char32_t c = static_cast<unsigned char>(text[pos]);
+    if (length > 1) {
+        c &= 0x3F >> (length - 1);
+        for (std::size_t i = 1; i < length; ++i)
+            c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    }
+    pos += length;
+    return c;
+}
+
+bool IsIdeograph(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x3FFFF) || c == 0x3007;
+}
+
+bool IsLetterOrDigit(char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A) ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF) ||
+           (c >= 0x400 && c <= 0x4FF);
+}
+
+// A page number beside a header's book name: "1/7页", "第2页", "第2页共7页".
+bool IsPageNumber(std::string_view line) {
+    std::size_t pos = 0;
+    auto skip = [&](std::string_view word) {
+        if (line.substr(pos, word.size()) != word)
+            return false;
+        pos += word.size();
+        return true;
+    };
+    auto digits = [&] {
+        const std::size_t start = pos;
+        while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9')
+            ++pos;
+        return pos > start;
+    };
+    skip("第");
+    if (!digits())
+        return false;
+    if (skip("/") && !digits())
+        return false;
+    if (!skip("页"))
+        return false;
+    if (skip("共") && !(digits() && skip("页")))
+        return false;
+    return pos == line.size();
+}
+
+// Whether `line` can be the title: it holds a letter, a digit or an
+// ideograph, and it is none of the texts that page headers set beside the
+// book name, which read as lines of their own: a number without any
+// ideograph (a docket or publication number) or a page number.
+bool CanBeTitle(std::string_view line) {
+    bool ideograph = false;
+    bool letterOrDigit = false;
+    for (std::size_t pos = 0; pos < line.size();) {
+        const char32_t c = NextCodePoint(line, pos);
+        ideograph = ideograph || IsIdeograph(c);
+        letterOrDigit = letterOrDigit || IsLetterOrDigit(c);
+    }
+    if (ideograph)
+        return !IsPageNumber(line);
+    const bool hasDigit = line.find_first_of("0123456789") != std::string_view::npos;
+    return letterOrDigit && !hasDigit;
+}
+
+std::string TitleAfterHeading(std::string_view pageText, int headingLine) {
+    for (int n = headingLine + 1;; ++n) {
+        std::string line = LineOfText(pageText, n);
+        if (line.empty() || CanBeTitle(line))
+            return line;
+    }
+}
+
 BookPages& RowFor(PageAnalysis& analysis, const std::string& bookName) {
     auto row = std::find_if(analysis.books.begin(), analysis.books.end(),
                             [&](const BookPages& b) { return b.bookName == bookName; });
@@ -51,10 +131,10 @@ PageAnalysis AnalysePages(const std::vector<std::string>& pageTexts) {
         int headingLine = 0;
         std::string heading = FindPageHeading(pageText, &headingLine);
 
-        // The title stands on the line after the heading, whatever line the
-        // heading took: header lines above it must not shift it.
+        // The title stands after the heading, whatever line the heading
+        // took: header lines above it must not shift it.
         if (analysis.inventionTitle.empty() && heading == DescriptionHeading && headingLine > 0) {
-            std::string title = LineOfText(pageText, headingLine + 1);
+            std::string title = TitleAfterHeading(pageText, headingLine);
             analysis.inventionTitle = title == "技术领域" ? std::string(UnrecognisedTitle) : title;
         }
 
@@ -71,6 +151,7 @@ PageAnalysis AnalysePages(const std::vector<std::string>& pageTexts) {
         row.pages.push_back(static_cast<int>(i) + 1);
         // Continuation pages of the claims hold claims too.
         if (heading == ClaimsHeading) {
+            analysis.claimsPageStarts.push_back(analysis.claimsText.size());
             analysis.claimsText += pageText;
             analysis.claimsRow = static_cast<int>(&row - analysis.books.data()) + 1;
         }
@@ -78,12 +159,48 @@ PageAnalysis AnalysePages(const std::vector<std::string>& pageTexts) {
     return analysis;
 }
 
+namespace {
+
+// Claims by their numbers at the start of the paragraphs of Word's text (each
+// ends with "\r"), else by their full stops.
+std::string CountInWordSection(std::string_view section) {
+    std::vector<std::string_view> paragraphs;
+    for (std::size_t start = 0; start < section.size();) {
+        std::size_t end = section.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = section.size();
+        paragraphs.push_back(section.substr(start, end - start));
+        start = end + 1;
+    }
+    const int numbered = CountNumberedClaims(paragraphs);
+    return std::to_string(numbered > 0 ? numbered : static_cast<int>(CountOccurrences(section, "。")));
+}
+
+// Claims by their numbers at the start of the lines of the claims pages, else
+// by their full stops.
+std::string CountInClaimsText(const PageAnalysis& analysis) {
+    std::string_view text = analysis.claimsText;
+    std::vector<std::string> pageLines;
+    for (std::size_t page = 0; page < analysis.claimsPageStarts.size(); ++page) {
+        const std::size_t start = analysis.claimsPageStarts[page];
+        const std::size_t end =
+            page + 1 < analysis.claimsPageStarts.size() ? analysis.claimsPageStarts[page + 1] : text.size();
+        for (std::string& line : SplitText(text.substr(start, end - start), "\r\n"))
+            pageLines.push_back(std::move(line));
+    }
+    const std::vector<std::string_view> lines(pageLines.begin(), pageLines.end());
+    const int numbered = CountNumberedClaims(lines);
+    return std::to_string(numbered > 0 ? numbered : static_cast<int>(CountOccurrences(text, "。")));
+}
+
+} // namespace
+
 std::string CountClaims(const PageAnalysis& analysis, const std::vector<std::string>& wordSections) {
     if (analysis.claimsRow != 0 && analysis.leadingPagesWithoutBook == 0 &&
         static_cast<int>(wordSections.size()) >= analysis.claimsRow)
-        return std::to_string(CountOccurrences(wordSections[analysis.claimsRow - 1], "。"));
+        return CountInWordSection(wordSections[analysis.claimsRow - 1]);
     if (!analysis.claimsText.empty())
-        return std::to_string(CountOccurrences(analysis.claimsText, "。"));
+        return CountInClaimsText(analysis);
     return std::string(ClaimCountUnknown);
 }
 

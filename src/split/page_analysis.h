@@ -22,6 +22,8 @@ struct PageAnalysis {
     int claimsRow = 0;
     // The cleaned text of every page counted for the claims, in page order.
     std::string claimsText;
+    // Where each of those pages starts in claimsText: a new page starts a line.
+    std::vector<std::size_t> claimsPageStarts;
     std::string inventionTitle;
     // Pages before the first heading (a cover, say), which belong to no book.
     int leadingPagesWithoutBook = 0;
@@ -39,12 +41,17 @@ std::string FindPageHeading(std::string_view pageText, int* headingLine = nullpt
 
 // Attributes cleaned page texts (page 1 first) to the books. A page without a
 // heading continues the book of the last heading; pages before the first
-// heading belong to no book. The title is the line after the description
-// heading on the first description page that has such a line.
+// heading belong to no book. The title is the first line after the
+// description heading, on the first description page that has one, that holds
+// a letter, a digit or an ideograph (a rule line under the heading holds none)
+// and is no header text beside the heading (a docket or publication number, a
+// page number such as "1/7页").
 PageAnalysis AnalysePages(const std::vector<std::string>& pageTexts);
 
-// The number of claims in decimal, or "未获取": the full stops of the Word
-// section at the claims row when there is one, else those of the claims text.
+// The number of claims in decimal, or "未获取", counted in the Word section at
+// the claims row when there is one, else in the claims text: by the claims'
+// numbers at the start of its paragraphs or lines when claim 1 is among them,
+// else by its full stops.
 // Word's sections stand for the books only when the document starts with a
 // book: pages before it (a cover) shift them, and the claims text counts.
 std::string CountClaims(const PageAnalysis& analysis, const std::vector<std::string>& wordSections);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "split/claim_numbers.h"
 #include "split/page_ranges.h"
 
 namespace hexia {
@@ -133,6 +134,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "说明书 1-2",
                      "一种装置",
                      0},
+        AnalysisCase{"RuleLinesUnderTheHeadingAreNoTitle",
+                     {"说明书\r\n━━━━━━\r\n一种装置", "说明书\r\n————\r\n＿＿＿\r\n另一个标题"},
+                     "说明书 1-2",
+                     "一种装置",
+                     0},
+        AnalysisCase{"RuleLineThenSectionHeading",
+                     {"说明书\r\n———\r\n技术领域\r\n本发明……"},
+                     "说明书 1-1",
+                     "未识别到说明书主题",
+                     0},
+        // Header text beside the heading reads as lines of their own.
+        AnalysisCase{"DocketOrPageNumberBesideTheHeadingIsNoTitle",
+                     {"说明书\r\nNP140840\r\n一种装置", "CN108809671B\r\n说明书\r\n1/7页\r\n另一个标题"},
+                     "说明书 1-2",
+                     "一种装置",
+                     0},
+        AnalysisCase{"PageOfRuleLinesOnlyLeavesTitleToNext",
+                     {"说明书\r\n＿＿＿", "说明书\r\nLED灯\r\n技术领域"},
+                     "说明书 1-2",
+                     "LED灯",
+                     0},
         AnalysisCase{"NoHeadingAnywhere", {"甲", "乙"}, "", "", 0}),
     [](const testing::TestParamInfo<AnalysisCase>& param) { return std::string(param.param.name); });
 
@@ -159,14 +181,53 @@ TEST(PageAnalysis, ClaimCountFromWordSections) {
     for (const Case& c : cases)
         EXPECT_EQ(CountClaims(descriptionFirst, c.sections), c.count);
 
-    // Without page breaks the whole text is one section.
-    EXPECT_EQ(CountClaims(Analyse({Claims}), {"权利要求书\r1.甲。\r2.乙。\r说明书\r一种装置。\r"}), "3");
+    // Without page breaks the whole text is one section; the claims end at the
+    // next book's heading.
+    EXPECT_EQ(CountClaims(Analyse({Claims}), {"权利要求书\r1.甲。\r2.乙。\r说明书\r一种装置。\r"}), "2");
     EXPECT_EQ(CountClaims(Analyse({Description}), {"说明书。"}), "未获取");
 
     // A cover page is a section of its own in Word: the sections no longer
     // line up with the books, so the claims are counted in the PDF's text.
     const PageAnalysis withCover = Analyse({"封面", Claims, More});
     EXPECT_EQ(CountClaims(withCover, {"申请人：某公司。\r", "权利要求书\r1.甲。\r2.乙。\r3.丙。\r"}), "3");
+}
+
+TEST(ClaimNumbers, NumberFollowedByItsMarkStartsAClaim) {
+    struct Case {
+        const char* line;
+        int number;
+    } cases[] = {
+        {"1.一种装置", 1},  {"12、根据权利要求11", 12},
+        {"3．根据", 3},     {"　 4. 根据", 4},
+        {"５．根据", 5},    {"(1)D=Vout/Vin", 0},
+        {"步骤1，采集", 0}, {"1所述的装置", 0},
+        {"2.5mm至5mm", 0},  {"1、2所述", 0},
+        {"1", 0},           {"", 0},
+        {"图1", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LeadingClaimNumber(c.line), c.number) << c.line;
+}
+
+TEST(PageAnalysis, ClaimsCountedByTheirNumbers) {
+    // Six claims of several sentences each, with sub-items of their own paragraphs.
+    const std::string claims = "权利要求书\r1.一种方法，包括：\r步骤1，采集。步骤2，计算。\r(1)D=V。\r"
+                               "2、根据权利要求1所述的方法。其中A。\r3、根据权利要求2所述的方法。其中B。\r"
+                               "4、根据权利要求\r1所述的方法。\r5．根据权利要求4所述的方法。其中C。\r"
+                               "6.根据权利要求5所述的方法，厚度为\r2.5mm。\r";
+    const PageAnalysis claimsFirst = Analyse({Claims, Description});
+    EXPECT_EQ(CountClaims(claimsFirst, {claims, "说明书\r一种方法。\r"}), "6");
+    // Without numbers the full stops count.
+    EXPECT_EQ(CountClaims(claimsFirst, {"权利要求书\r一种方法。\r所述方法。\r", "说明书\r"}), "2");
+    // Numbers must run from 1: "2." alone is no claim 1.
+    EXPECT_EQ(CountClaims(claimsFirst, {"权利要求书\r2.甲。乙。\r3.丙。\r"}), "3");
+
+    // In the claims pages' text a claim may open a page, and a line broken in
+    // "权利要求1所述" or "7.5mm" starts no claim.
+    const PageAnalysis pdf =
+        Analyse({"权利要求书\r\n1.一种装置。其中A。\r\n2.根据权利要求\r\n1所述的装置。",
+                 "3.根据权利要求2所述的装置，厚度为\r\n4.5mm。其中B。\r\n1", Description});
+    EXPECT_EQ(CountClaims(pdf, {}), "3");
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+// Claims counted by their numbers: "1." "2、" "3．" at the start of a
+// paragraph or line, running 1, 2, 3 … in order.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace hexia {
+
+// The number of a claim that `line` starts with ("12." gives 12), after any
+// leading white space; 0 when it starts none. A number must be followed by
+// ".", "．" or "、" and that by no digit, so "2.5mm" carried over to a new
+// line, "(1)", "步骤1" and "1所述" are no claims.
+int LeadingClaimNumber(std::string_view line);
+
+// The last number of the run 1, 2, 3 … among the claim numbers that the
+// lines start with, in order; 0 when claim 1 is not among them. The run ends
+// at a line that is the heading of another book, where the claims have ended.
+int CountNumberedClaims(const std::vector<std::string_view>& lines);
+
+} // namespace hexia
