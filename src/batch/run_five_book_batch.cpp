@@ -31,6 +31,8 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
         const DocumentOutcome document = SplitApplicationDocument(context, path, pdfPath, outputRoot);
         if (document.conversion != office::OfficeStatus::Ok)
             ++outcome.conversionsFailed;
+        if (document.noBook)
+            ++outcome.documentsWithoutBooks;
         outcome.booksWritten += document.booksWritten;
         outcome.booksFailed += document.booksFailed;
     }

@@ -21,10 +21,14 @@ struct BatchOutcome {
     bool officeStarted = false;
     // Word documents whose conversion the office suite did not complete.
     int conversionsFailed = 0;
+    // Documents in which no page started a book.
+    int documentsWithoutBooks = 0;
     int booksWritten = 0;
     int booksFailed = 0;
 
-    bool Succeeded() const { return officeStarted && conversionsFailed == 0 && booksFailed == 0; }
+    bool Succeeded() const {
+        return officeStarted && conversionsFailed == 0 && documentsWithoutBooks == 0 && booksFailed == 0;
+    }
 };
 
 // `tempFolderPath` ends with a separator and receives 1.pdf, 2.pdf and so on,

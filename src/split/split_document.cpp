@@ -68,6 +68,30 @@ void WriteBooks(AppContext& context, const std::string& sourcePath, const std::s
 
 } // namespace
 
+std::string ConversionFailedText(office::OfficeStatus status) {
+    const char* reason = "";
+    switch (status) {
+    case office::OfficeStatus::Ok:
+        return "";
+    case office::OfficeStatus::StartFailed:
+        reason = "office未能启动！";
+        break;
+    case office::OfficeStatus::TimedOut:
+        reason = "office转换超时，已被终止！";
+        break;
+    case office::OfficeStatus::ExitFailed:
+        reason = "office转换时出错退出！";
+        break;
+    case office::OfficeStatus::NoOutput:
+        reason = "office未生成PDF文件！";
+        break;
+    case office::OfficeStatus::BadArgument:
+        reason = "office无法打开该文档，可能已加密、受密码保护或已损坏！";
+        break;
+    }
+    return std::string("××××PDF化失败：") + reason + "\r\n";
+}
+
 std::string DocumentOutputFolder(const std::string& sourcePath, const std::string& outputRoot) {
     return outputRoot + FileNameOf(sourcePath, false) + PathSeparator();
 }
@@ -80,6 +104,8 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
         pdfPath = sourcePath;
     else
         wordSections = ConvertWordDocument(context, sourcePath, pdfPath, outcome);
+    if (outcome.conversion != office::OfficeStatus::Ok)
+        AppendToLog(context, ConversionFailedText(outcome.conversion));
 
     PdfLibrary& pdf = context.SharedPdfLibrary;
     const int handle = pdf.DAOpenFileReadOnly(pdfPath, "");
@@ -95,6 +121,10 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
     const std::string claimCount = CountClaims(analysis, wordSections);
     AppendToLog(context, "\r\n说明书主题：" + analysis.inventionTitle + "   权项数：" + claimCount + "\r\n");
     AppendToLog(context, "\r\n√√√√PDF化后共" + std::to_string(pageCount) + "页\r\n\r\n");
+    // A failed conversion has said why already.
+    outcome.noBook = analysis.books.empty();
+    if (outcome.noBook && outcome.conversion == office::OfficeStatus::Ok)
+        AppendToLog(context, NoBookText);
 
     WriteBooks(context, sourcePath, pdfPath, outputRoot, analysis, claimCount, outcome);
     pdf.DACloseFile(handle);

@@ -4,15 +4,27 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "context/app_context.h"
 
 namespace hexia {
 
+// Logged after the summary lines when no page of a readable document starts
+// a book.
+inline constexpr std::string_view NoBookText = "××××各页前三行均未找到五书标题（权利要求书、说明书、说明书附"
+                                               "图、说明书摘要、摘要附图），未写出任何文件！\r\n";
+
+// The line logged before the summary lines when the office suite could not
+// convert a Word document, saying why; "" for Ok.
+std::string ConversionFailedText(office::OfficeStatus status);
+
 // What happened to one document, beyond what its log lines say.
 struct DocumentOutcome {
     // The office suite's answer to the export of a Word source; Ok for a PDF.
     office::OfficeStatus conversion = office::OfficeStatus::Ok;
+    // No page started a book, so nothing was written.
+    bool noBook = false;
     int booksWritten = 0;
     int booksFailed = 0;
 };

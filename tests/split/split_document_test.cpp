@@ -114,15 +114,46 @@ TEST_F(SplitDocument, FailedBookIsReportedAndTheOthersStillWritten) {
     EXPECT_EQ(outcome.booksFailed, 1);
 }
 
-TEST_F(SplitDocument, UnreadableDocumentLogsOnlyTheSummary) {
+TEST_F(SplitDocument, UnconvertibleDocumentSaysWhyBeforeTheSummary) {
     office.documents["/in/坏.docx"] = {{}, "", office::OfficeStatus::ExitFailed};
     std::string pdfPath = "/t/1.pdf";
     const DocumentOutcome outcome = SplitApplicationDocument(context, "/in/坏.docx", pdfPath, out);
-    EXPECT_EQ(log.text, "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共0页\r\n\r\n");
+    EXPECT_EQ(log.text, "××××PDF化失败：office转换时出错退出！\r\n"
+                        "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共0页\r\n\r\n");
     EXPECT_EQ(outcome.conversion, office::OfficeStatus::ExitFailed);
     EXPECT_TRUE(pdf->extractCalls.empty());
     // The document still gets its folder, empty.
     EXPECT_TRUE(std::filesystem::is_directory(out + "坏"));
+}
+
+TEST_F(SplitDocument, EachConversionFailureHasItsReason) {
+    struct Case {
+        office::OfficeStatus status;
+        std::string line;
+    } cases[] = {
+        {office::OfficeStatus::StartFailed, "××××PDF化失败：office未能启动！\r\n"},
+        {office::OfficeStatus::TimedOut, "××××PDF化失败：office转换超时，已被终止！\r\n"},
+        {office::OfficeStatus::NoOutput, "××××PDF化失败：office未生成PDF文件！\r\n"},
+        {office::OfficeStatus::BadArgument,
+         "××××PDF化失败：office无法打开该文档，可能已加密、受密码保护或已损坏！\r\n"},
+    };
+    for (const Case& c : cases) {
+        log.text.clear();
+        office.documents["/in/坏.docx"] = {{}, "", c.status};
+        std::string pdfPath = "/t/1.pdf";
+        SplitApplicationDocument(context, "/in/坏.docx", pdfPath, out);
+        EXPECT_TRUE(log.text.starts_with(c.line + "\r\n说明书主题：")) << log.text;
+    }
+}
+
+TEST_F(SplitDocument, DocumentWithoutBooksSaysNothingWasWritten) {
+    pdf->files["/in/纪要.pdf"] = {"会议纪要\r\n参会人员：张三。", "说明书和权利要求书的修改意见。"};
+    std::string pdfPath = "/t/1.pdf";
+    const DocumentOutcome outcome = SplitApplicationDocument(context, "/in/纪要.pdf", pdfPath, out);
+    EXPECT_EQ(log.text,
+              "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共2页\r\n\r\n" + std::string(NoBookText));
+    EXPECT_TRUE(outcome.noBook);
+    EXPECT_TRUE(pdf->extractCalls.empty());
 }
 
 } // namespace
