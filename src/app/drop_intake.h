@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "context/app_context.h"
 #include "batch/run_five_book_batch.h"
+#include "context/app_context.h"
 
 namespace hexia {
 
@@ -19,8 +19,25 @@ inline constexpr std::string_view RefusalTitle = "文件类型错误！";
 inline constexpr std::string_view RefusalText =
     "禾匣五书拆分工具只能处理一堆DOC、DOCX、PDF文件，如果混杂有其他类型文件，您将看到该提示！";
 
-// One of FiveBookSeries, NoticeSeries, MixedSeries.
-std::string ClassifyBatch(const AppContext& context, const std::vector<std::string>& paths);
+// Why a file keeps a batch from being a five-book series.
+enum class RefusalReason {
+    OtherType,  // none of the eight extensions
+    ZipArchive, // a notice series file
+    NoBookName, // a PDF whose first page names no book on its first three lines
+    NoText,     // a PDF whose first page holds no text at all (a scan, say)
+    Unreadable, // a PDF that could not be opened (damaged, password-protected)
+};
+
+struct RefusedFile {
+    std::string path;
+    RefusalReason reason;
+};
+
+// One of FiveBookSeries, NoticeSeries, MixedSeries. When `refused` is given it
+// receives every file examined that is no application document, in order;
+// the files after one of another type are not examined.
+std::string ClassifyBatch(const AppContext& context, const std::vector<std::string>& paths,
+                          std::vector<RefusedFile>* refused = nullptr);
 
 // Handles the dropped text: a single path alone, or several paths each
 // followed by "\r\n".
@@ -30,7 +47,9 @@ void ProcessDroppedFiles(AppContext& context, std::string_view droppedText);
 struct DropOutcome {
     bool empty = false;   // nothing was dropped: nothing happened
     bool refused = false; // the refusal box was shown
-    BatchOutcome batch;   // the five-book batch, when it ran
+    // The files that made the batch refused, and why.
+    std::vector<RefusedFile> refusedFiles;
+    BatchOutcome batch; // the five-book batch, when it ran
 };
 
 // ProcessDroppedFiles with its outcome.

@@ -29,8 +29,9 @@ constexpr std::string_view Help =
     "  --         treat every later argument as a FILE\n"
     "\n"
     "Exit status: 0 when every book found was written; 1 when the office suite could not be started,\n"
-    "a Word document could not be converted or a book could not be written; 2 when the files are not\n"
-    "all application documents; 64 when no FILE is given or an option is unknown.\n";
+    "a Word document could not be converted, a document held no book or a book could not be written;\n"
+    "2 when the files are not all application documents (each file that is not is named on standard\n"
+    "error with the reason); 64 when no FILE is given or an option is unknown.\n";
 
 // A drop delivers full paths: one alone, several each followed by "\r\n".
 std::string DroppedText(const std::vector<std::string>& files) {
@@ -40,6 +41,23 @@ std::string DroppedText(const std::vector<std::string>& files) {
     for (const std::string& file : files)
         text += file + "\r\n";
     return text;
+}
+
+std::string_view ReasonText(RefusalReason reason) {
+    switch (reason) {
+    case RefusalReason::OtherType:
+        return "not a .doc, .docx or .pdf file (the extension must be all lower or all upper case)";
+    case RefusalReason::ZipArchive:
+        return "a ZIP archive, not an application document";
+    case RefusalReason::NoBookName:
+        return "a PDF whose first page names none of the five books on its first three lines "
+               "(a published patent or a notice, say)";
+    case RefusalReason::NoText:
+        return "a PDF whose first page holds no text (a scan, say)";
+    case RefusalReason::Unreadable:
+        return "a PDF whose first page could not be read (damaged or password-protected)";
+    }
+    return "";
 }
 
 std::string FullPath(const std::string& file) {
@@ -89,8 +107,12 @@ int RunSplitCommand(const std::vector<std::string>& args, std::ostream& out, std
     const DropOutcome outcome = ProcessDroppedFilesWithOutcome(context, DroppedText(files));
     ReleaseSharedObjects(context);
 
-    if (outcome.refused)
+    if (outcome.refused) {
+        for (const RefusedFile& file : outcome.refusedFiles)
+            err << "hexia-split: " << file.path << ": " << ReasonText(file.reason) << "\n";
+        err << std::flush;
         return ExitRefused;
+    }
     // The log ends with the elapsed time and no line break.
     out << '\n' << std::flush;
     return outcome.batch.Succeeded() ? ExitSuccess : ExitFailure;

@@ -11,7 +11,7 @@ namespace hexia {
 
 // Exit codes.
 inline constexpr int ExitSuccess = 0; // every book found was written
-inline constexpr int ExitFailure = 1; // no office suite, a conversion or a book failed
+inline constexpr int ExitFailure = 1; // no office suite, a conversion or a book failed, no book found
 inline constexpr int ExitRefused = 2; // the batch is not a five-book series
 inline constexpr int ExitUsage = 64;  // no file, or an unknown option
 

@@ -64,6 +64,30 @@ TEST_F(DropIntake, ClassifiesByExtensionAndFirstPage) {
         EXPECT_EQ(ClassifyBatch(context, c.paths), c.category) << testing::PrintToString(c.paths);
 }
 
+TEST_F(DropIntake, RefusedFilesAreNamedWithTheirReason) {
+    classifier->files["/d/scan.pdf"] = {""};
+    std::vector<RefusedFile> refused;
+    EXPECT_EQ(ClassifyBatch(context,
+                            {"/d/a.docx", "/d/b.zip", "/d/heading.pdf", "/d/line4.pdf", "/d/scan.pdf",
+                             "/d/missing.pdf", "/d/notes.txt", "/d/later.zip"},
+                            &refused),
+              MixedSeries);
+    std::vector<std::pair<std::string, RefusalReason>> got;
+    for (const RefusedFile& file : refused)
+        got.emplace_back(file.path, file.reason);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, RefusalReason>>{
+                       {"/d/b.zip", RefusalReason::ZipArchive},
+                       {"/d/line4.pdf", RefusalReason::NoBookName},
+                       {"/d/scan.pdf", RefusalReason::NoText},
+                       {"/d/missing.pdf", RefusalReason::Unreadable},
+                       {"/d/notes.txt", RefusalReason::OtherType}}));
+    EXPECT_EQ(classifier->openHandles, 0);
+
+    refused.clear();
+    EXPECT_EQ(ClassifyBatch(context, {"/d/a.docx", "/d/heading.pdf"}, &refused), FiveBookSeries);
+    EXPECT_TRUE(refused.empty());
+}
+
 TEST_F(DropIntake, AnyOtherTypeEndsClassificationAtOnce) {
     EXPECT_EQ(ClassifyBatch(context, {"/d/heading.pdf", "/d/notes.txt", "/d/line4.pdf"}), MixedSeries);
     EXPECT_EQ(classifier->firstPageReads, std::vector<std::string>{"/d/heading.pdf"});

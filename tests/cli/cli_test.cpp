@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "batch/batch_text.h"
 #include "components/pdf_component_loading.h"
 #include "fakes/recording_ports.h"
 
@@ -41,6 +42,14 @@ protected:
     std::string Place(const std::string& fixture, const std::string& folder) {
         const std::string path = root + "/" + folder + "/" + fixture;
         fs::copy_file(Fixtures + fixture, path);
+        return path;
+    }
+
+    // A fixture from another folder of tests/fixtures.
+    std::string PlaceFrom(const std::string& fixtureFolder, const std::string& fixture,
+                          const std::string& folder) {
+        const std::string path = root + "/" + folder + "/" + fixture;
+        fs::copy_file(std::string(HEXIA_FIXTURE_DIR) + "/" + fixtureFolder + fixture, path);
         return path;
     }
 
@@ -104,7 +113,7 @@ TEST_F(SplitCommand, SplitsAWordDocumentAndAPdfBesideTheFirstFile) {
     EXPECT_TRUE(TempLeft().empty());
 }
 
-TEST_F(SplitCommand, RefusedBatchWritesOnlyTheBoxToStandardError) {
+TEST_F(SplitCommand, RefusedBatchWritesTheBoxAndTheFileToStandardError) {
     const std::string pdf = Place("申请定稿.pdf", "a");
     std::ofstream(root + "/a/notes.txt") << "x";
 
@@ -112,8 +121,86 @@ TEST_F(SplitCommand, RefusedBatchWritesOnlyTheBoxToStandardError) {
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(),
               "文件类型错误！\n"
-              "禾匣五书拆分工具只能处理一堆DOC、DOCX、PDF文件，如果混杂有其他类型文件，您将看到该提示！\n");
+              "禾匣五书拆分工具只能处理一堆DOC、DOCX、PDF文件，如果混杂有其他类型文件，您将看到该提示！\n"
+              "hexia-split: " +
+                  root +
+                  "/a/notes.txt: not a .doc, .docx or .pdf file (the extension must be all lower or all "
+                  "upper case)\n");
     EXPECT_FALSE(fs::exists(root + "/program/temp"));
+}
+
+TEST_F(SplitCommand, EachRefusedPdfIsNamedWithItsReason) {
+    // A published patent's front page names no book; its later pages do.
+    const std::string published = PlaceFrom("analysis/", "published.pdf", "a");
+    const std::string damaged = PlaceFrom("pdf/", "damaged.pdf", "a");
+    const std::string locked = PlaceFrom("pdf/", "password.pdf", "a");
+    std::ofstream(root + "/a/notice.zip") << "PK";
+
+    EXPECT_EQ(Run({Place("申请定稿.pdf", "b"), published, damaged, locked, root + "/a/notice.zip"}),
+              ExitRefused);
+    const std::string box =
+        "文件类型错误！\n"
+        "禾匣五书拆分工具只能处理一堆DOC、DOCX、PDF文件，如果混杂有其他类型文件，您将看到该提示！\n";
+    const std::string unreadable =
+        ": a PDF whose first page could not be read (damaged or password-protected)\n";
+    EXPECT_EQ(err.str(), box + "hexia-split: " + published +
+                             ": a PDF whose first page names none of the five books on its first three lines "
+                             "(a published patent or a notice, say)\n"
+                             "hexia-split: " +
+                             damaged + unreadable + "hexia-split: " + locked + unreadable + "hexia-split: " +
+                             root + "/a/notice.zip: a ZIP archive, not an application document\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+// Documents as they come from outside: a docket number beside the book name
+// in the header, a rule line under the description heading, claims of
+// several sentences.
+TEST_F(SplitCommand, HeaderTextRuleLinesAndClaimNumbers) {
+    const std::string docket = PlaceFrom("analysis/", "docket.pdf", "a");
+    const std::string ruleLine = PlaceFrom("analysis/", "rule-line.pdf", "a");
+    const std::string claims = PlaceFrom("analysis/", "claims.pdf", "a");
+
+    EXPECT_EQ(Run({docket, ruleLine, claims}), ExitSuccess);
+    const std::string log = out.str();
+    EXPECT_NE(log.find("\n说明书主题：一种电压转换器   权项数：2\n\n√√√√PDF化后共5页\n\n"
+                       "100004 说明书摘要  页码范围：1-1，共1页\n"
+                       "100005 摘要附图    页码范围：2-2，共1页\n"
+                       "100001 权利要求书  页码范围：3-3，共1页\n"
+                       "100002 说明书      页码范围：4-4，共1页\n"
+                       "100003 说明书附图  页码范围：5-5，共1页\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(
+        log.find(FileHeaderLine(2, 3, "rule-line.pdf") + "\n\n说明书主题：一种电压转换器   权项数：2\n"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\n说明书主题：电压转换方法   权项数：6\n"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(root + "/a/docket/100001(权项数2)权利要求书_一种电压转换器.pdf"));
+}
+
+// Word documents: claims counted in Word's own text, one without any book,
+// one the office cannot open. Each failure says why, and the batch fails.
+TEST_F(SplitCommand, WordDocumentsThatYieldNoBookSayWhy) {
+    const std::string claims = PlaceFrom("analysis/", "claims.docx", "a");
+    const std::string noBook = PlaceFrom("analysis/", "no-book.docx", "a");
+    const std::string damaged = PlaceFrom("analysis/", "damaged.docx", "a");
+
+    EXPECT_EQ(Run({claims, noBook, damaged}), ExitFailure);
+    const std::string log = out.str();
+    EXPECT_NE(log.find("\n说明书主题：电压转换方法   权项数：6\n"), std::string::npos) << log;
+    EXPECT_NE(
+        log.find(FileHeaderLine(2, 3, "no-book.docx") +
+                 "\n\n说明书主题：   权项数：未获取\n\n√√√√PDF化后共1页\n\n"
+                 "××××各页前三行均未找到五书标题（权利要求书、说明书、说明书附图、说明书摘要、摘要附图），"
+                 "未写出任何文件！\n\n--------"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find(FileHeaderLine(3, 3, "damaged.docx") +
+                       "\n××××PDF化失败：office无法打开该文档，可能已加密、受密码保护或已损坏！\n"
+                       "\n说明书主题：   权项数：未获取\n\n√√√√PDF化后共0页\n\n\n\n处理结束"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(SplitCommand, WithoutOfficeTheBatchFails) {
