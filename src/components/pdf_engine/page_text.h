@@ -1,7 +1,10 @@
 // The text of a PDF page as lines: word boxes grouped by baseline, lines top
 // to bottom, boxes left to right, one ASCII space where there is a visible gap.
 // Block reading order would break a letter-spaced heading ("权  利  要  求  书")
-// into one character per line; grouping by baseline keeps it one line.
+// into one character per line; grouping by baseline keeps it one line. Blocks
+// that stand far apart on one baseline (a docket number beside the book name
+// in a page header) go on lines of their own, left to right, unless they are
+// the columns of a table.
 #pragma once
 
 #include <string>
