@@ -23,8 +23,10 @@ struct BatchOutcome {
     int conversionsFailed = 0;
     int booksWritten = 0;
     int booksFailed = 0;
+    // A stop was requested before every file was done.
+    bool stopped = false;
 
-    bool Succeeded() const { return officeStarted && conversionsFailed == 0 && booksFailed == 0; }
+    bool Succeeded() const { return officeStarted && !stopped && conversionsFailed == 0 && booksFailed == 0; }
 };
 
 // `tempFolderPath` ends with a separator and receives 1.pdf, 2.pdf and so on,
