@@ -1,13 +1,22 @@
 // Converts ten application-like DOCX files (nine pages each) to PDF:
-//   1. with one `soffice --headless --convert-to pdf` call on all ten,
-//   2. through the Word object model as a batch does it (Open, export, text),
-//      once with one office instance for the batch and once with a process
-//      per conversion.
-// Prints the median wall time of each over the runs (default 3):
-//   office_convert_bench [runs]
+//   1. with one `soffice --headless --convert-to pdf` call on all ten, whose
+//      profile records the office's version (the fair baseline: the call a
+//      user would type, on a profile that a start with a window has seeded),
+//      and the same on a profile of headless starts only, which never records
+//      it;
+//   2. through the Word object model as a batch makes its calls (the batch's
+//      plan, then Open, export and text in order), with one office process
+//      per core and with a single one;
+//   3. with hexia-split itself on all ten, when its path is given: the whole
+//      batch, splitting and books included.
+// The measures alternate within each run; the median wall time of each over
+// the runs (default 5) is printed, with its ratio to the baseline:
+//   office_convert_bench [runs] [path of hexia-split]
 #include "components/office/child_process.h"
 #include "components/office/conversion_engine.h"
+#include "components/office/conversion_pool.h"
 #include "components/office/libreoffice_word.h"
+#include "components/office/office_profile.h"
 #include "docx_fixture.h"
 
 #include <stdlib.h>
@@ -75,16 +84,20 @@ double Median(std::vector<double> values) {
 }
 
 bool ThroughTheObjectModel(const std::vector<std::string>& files, const fs::path& out,
-                           const std::string& profile, LibreOfficeOptions::Mode mode) {
+                           const std::string& profile, int officeProcesses) {
     LibreOfficeOptions options;
     options.profileFolder = profile;
-    options.mode = mode;
+    options.officeProcesses = officeProcesses;
     auto word = CreateWordApplication(options);
     if (!word) {
         return false;
     }
     word->put_Visible(false);
     auto documents = word->get_Documents();
+    BatchPlan plan;
+    plan.workFolder = out.string();
+    plan.documents = files;
+    word->PrepareBatch(plan);
     bool ok = true;
     int position = 0;
     for (const auto& file : files) {
@@ -101,7 +114,8 @@ bool ThroughTheObjectModel(const std::vector<std::string>& files, const fs::path
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string hexiaSplit = argc > 2 ? fs::absolute(argv[2]).string() : std::string();
     std::string soffice = FindSoffice();
     if (soffice.empty()) {
         std::fprintf(stderr, "soffice not found\n");
@@ -112,48 +126,79 @@ int main(int argc, char** argv) {
         return 1;
     }
     fs::path dir = pattern;
+    fs::create_directories(dir / "docs");
     std::vector<std::string> files;
     for (int i = 1; i <= 10; ++i) {
-        files.push_back((dir / ("application-" + std::to_string(i) + ".docx")).string());
+        files.push_back((dir / "docs" / ("application-" + std::to_string(i) + ".docx")).string());
         hexia::office::testing::WriteDocx(files.back(), ApplicationBody(i));
     }
-    std::string profile = (dir / "profile").string();
+    const std::string version = InstalledOfficeVersion(fs::canonical(soffice).parent_path().string());
+    const std::string seeded = (dir / "seeded-profile").string();
+    const std::string headless = (dir / "headless-profile").string();
+    const std::string ours = (dir / "profile").string();
     fs::path out = dir / "out";
 
-    auto oneCall = [&] {
-        fs::remove_all(out);
-        std::vector<std::string> command = {soffice,        "-env:UserInstallation=" + FileUrl(profile),
-                                            "--headless",   "--invisible",
-                                            "--nologo",     "--norestore",
-                                            "--nodefault",  "--nolockcheck",
-                                            "--convert-to", "pdf",
-                                            "--outdir",     out.string()};
-        command.insert(command.end(), files.begin(), files.end());
-        return RunProcess(command, std::chrono::minutes(5)).status == OfficeStatus::Ok &&
-               fs::exists(out / "application-10.pdf");
-    };
-    auto model = [&](LibreOfficeOptions::Mode mode) {
-        return [&, mode] {
+    auto bulkCall = [&](const std::string& profile) {
+        return [&, profile] {
             fs::remove_all(out);
-            fs::create_directories(out);
-            return ThroughTheObjectModel(files, out, profile, mode);
+            std::vector<std::string> command = {soffice,        "-env:UserInstallation=" + FileUrl(profile),
+                                                "--headless",   "--invisible",
+                                                "--nologo",     "--norestore",
+                                                "--nodefault",  "--nolockcheck",
+                                                "--convert-to", "pdf",
+                                                "--outdir",     out.string()};
+            command.insert(command.end(), files.begin(), files.end());
+            return RunProcess(command, std::chrono::minutes(5)).status == OfficeStatus::Ok &&
+                   fs::exists(out / "application-10.pdf");
         };
     };
-    // The first start creates the profile; that is not what is measured.
-    Seconds(oneCall);
+    auto model = [&](int officeProcesses) {
+        return [&, officeProcesses] {
+            fs::remove_all(out);
+            fs::create_directories(out);
+            return ThroughTheObjectModel(files, out, ours, officeProcesses);
+        };
+    };
+    auto program = [&] {
+        // The books go beside the first file; temp/ under a home of its own,
+        // the office profiles in a cache of its own that no other run holds.
+        for (const auto& entry : fs::directory_iterator(dir / "docs")) {
+            if (entry.is_directory()) {
+                fs::remove_all(entry.path());
+            }
+        }
+        std::vector<std::string> command = {"env", "HEXIA_HOME=" + (dir / "home").string(),
+                                            "XDG_CACHE_HOME=" + (dir / "cache").string(), hexiaSplit};
+        command.insert(command.end(), files.begin(), files.end());
+        return RunProcess(command, std::chrono::minutes(5)).status == OfficeStatus::Ok &&
+               fs::exists(dir / "docs" / "application-10");
+    };
+    // The profiles are made (and the seeded one seeded) before anything is
+    // measured: their first start is not what a batch pays.
+    Seconds(bulkCall(seeded));
+    if (version.empty() || !SeedProfileVersion(seeded, version)) {
+        std::fprintf(stderr, "cannot seed the baseline's profile\n");
+        return 1;
+    }
+    Seconds(bulkCall(headless));
+    Seconds(model(0));
 
     struct Measure {
-        const char* name;
+        std::string name;
         std::function<bool()> run;
         std::vector<double> times;
     };
     std::vector<Measure> measures = {
-        {"one soffice --convert-to call on all 10", oneCall, {}},
-        {"object model, one office instance", model(LibreOfficeOptions::Mode::SharedInstance), {}},
-        {"object model, a process per conversion", model(LibreOfficeOptions::Mode::ProcessPerConversion), {}},
+        {"one soffice --convert-to call, seeded profile", bulkCall(seeded), {}},
+        {"one soffice --convert-to call, headless profile", bulkCall(headless), {}},
+        {"object model, " + std::to_string(OfficeProcessCount(MaxOfficeProcesses)) + " office process(es)",
+         model(0),
+         {}},
+        {"object model, 1 office process", model(1), {}},
     };
-    if (!SharedInstanceAvailable()) {
-        measures.erase(measures.begin() + 1);
+    if (!hexiaSplit.empty()) {
+        Seconds(program);
+        measures.push_back({"hexia-split on all 10 (whole batch)", program, {}});
     }
     for (int run = 0; run < runs; ++run) {
         for (auto& measure : measures) {
@@ -161,10 +206,11 @@ int main(int argc, char** argv) {
         }
     }
     double baseline = Median(measures[0].times);
-    std::printf("10 DOCX files of 9 pages, median of %d runs\n", runs);
+    std::printf("10 DOCX files of 9 pages, LibreOffice %s, median of %d alternated runs\n", version.c_str(),
+                runs);
     for (const auto& measure : measures) {
         double median = Median(measure.times);
-        std::printf("%-42s %6.2f s  %4.2fx\n", measure.name, median, median / baseline);
+        std::printf("%-50s %6.2f s  %4.2fx\n", measure.name.c_str(), median, median / baseline);
     }
     fs::remove_all(dir);
     return 0;

@@ -4,7 +4,8 @@
 // The signals are blocked in the thread that makes this object, and so in
 // every thread started after it (make it first, in main), and a thread of its
 // own waits for them. The first signal requests the stop and calls `onStop`
-// on that thread; a second one ends the process at once.
+// on that thread; a second one ends the process at once. On Windows the
+// console's Ctrl-C and close events stand for SIGINT and SIGTERM.
 #pragma once
 
 #include <atomic>
@@ -26,6 +27,7 @@ public:
     int Signal() const { return signal.load(); }
 
 private:
+    friend struct StopSignalsAccess;
     std::stop_source source;
     std::atomic<int> signal = 0;
     std::function<void()> onStop;
