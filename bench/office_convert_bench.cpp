@@ -20,6 +20,7 @@
 #include "docx_fixture.h"
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,6 +77,19 @@ double Seconds(const std::function<bool()>& run) {
         std::exit(1);
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds used so far by this process and every child it has reaped
+// (the office processes, hexia-split and its offices).
+double CpuSeconds() {
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        total += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
 }
 
 double Median(std::vector<double> values) {
@@ -186,31 +200,37 @@ int main(int argc, char** argv) {
     struct Measure {
         std::string name;
         std::function<bool()> run;
-        std::vector<double> times;
+        std::vector<double> times = {};
+        std::vector<double> cpu = {};
     };
     std::vector<Measure> measures = {
-        {"one soffice --convert-to call, seeded profile", bulkCall(seeded), {}},
-        {"one soffice --convert-to call, headless profile", bulkCall(headless), {}},
+        {"one soffice --convert-to call, seeded profile", bulkCall(seeded)},
+        {"one soffice --convert-to call, headless profile", bulkCall(headless)},
         {"object model, " + std::to_string(OfficeProcessCount(MaxOfficeProcesses)) + " office process(es)",
-         model(0),
-         {}},
-        {"object model, 1 office process", model(1), {}},
+         model(0)},
+        {"object model, 1 office process", model(1)},
     };
     if (!hexiaSplit.empty()) {
         Seconds(program);
-        measures.push_back({"hexia-split on all 10 (whole batch)", program, {}});
+        measures.push_back({"hexia-split on all 10 (whole batch)", program});
     }
     for (int run = 0; run < runs; ++run) {
         for (auto& measure : measures) {
+            const double cpu = CpuSeconds();
             measure.times.push_back(Seconds(measure.run));
+            measure.cpu.push_back(CpuSeconds() - cpu);
         }
     }
     double baseline = Median(measures[0].times);
-    std::printf("10 DOCX files of 9 pages, LibreOffice %s, median of %d alternated runs\n", version.c_str(),
-                runs);
+    double load[3] = {};
+    ::getloadavg(load, 3);
+    std::printf(
+        "10 DOCX files of 9 pages, LibreOffice %s, median of %d alternated runs, %d cores, load %.1f\n",
+        version.c_str(), runs, OfficeProcessCount(1024), load[0]);
     for (const auto& measure : measures) {
         double median = Median(measure.times);
-        std::printf("%-50s %6.2f s  %4.2fx\n", measure.name.c_str(), median, median / baseline);
+        std::printf("%-50s %6.2f s  %4.2fx  (CPU %5.2f s)\n", measure.name.c_str(), median, median / baseline,
+                    Median(measure.cpu));
     }
     fs::remove_all(dir);
     return 0;
