@@ -7,11 +7,12 @@
 //   2. through the Word object model as a batch makes its calls (the batch's
 //      plan, then Open, export and text in order), with one office process
 //      per core and with a single one;
-//   3. with hexia-split itself on all ten, when its path is given: the whole
-//      batch, splitting and books included.
+//   3. with hexia-split itself on all ten, for each build whose path is
+//      given (#2, #3 for the later ones): the whole batch, splitting and books
+//      included.
 // The measures alternate within each run; the median wall time of each over
 // the runs (default 5) is printed, with its ratio to the baseline:
-//   office_convert_bench [runs] [path of hexia-split]
+//   office_convert_bench [runs] [hexia-split...]
 #include "components/office/child_process.h"
 #include "components/office/conversion_engine.h"
 #include "components/office/conversion_pool.h"
@@ -129,7 +130,10 @@ bool ThroughTheObjectModel(const std::vector<std::string>& files, const fs::path
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string hexiaSplit = argc > 2 ? fs::absolute(argv[2]).string() : std::string();
+    std::vector<std::string> programs; // hexia-split builds to compare
+    for (int i = 2; i < argc; ++i) {
+        programs.push_back(fs::absolute(argv[i]).string());
+    }
     std::string soffice = FindSoffice();
     if (soffice.empty()) {
         std::fprintf(stderr, "soffice not found\n");
@@ -173,19 +177,23 @@ int main(int argc, char** argv) {
             return ThroughTheObjectModel(files, out, ours, officeProcesses);
         };
     };
-    auto program = [&] {
-        // The books go beside the first file; temp/ under a home of its own,
-        // the office profiles in a cache of its own that no other run holds.
-        for (const auto& entry : fs::directory_iterator(dir / "docs")) {
-            if (entry.is_directory()) {
-                fs::remove_all(entry.path());
+    auto program = [&](std::size_t index) {
+        return [&, index] {
+            // The books go beside the first file; temp/ under a home of its own,
+            // the office profiles in a cache of its own that no other run (nor
+            // another build) holds.
+            for (const auto& entry : fs::directory_iterator(dir / "docs")) {
+                if (entry.is_directory()) {
+                    fs::remove_all(entry.path());
+                }
             }
-        }
-        std::vector<std::string> command = {"env", "HEXIA_HOME=" + (dir / "home").string(),
-                                            "XDG_CACHE_HOME=" + (dir / "cache").string(), hexiaSplit};
-        command.insert(command.end(), files.begin(), files.end());
-        return RunProcess(command, std::chrono::minutes(5)).status == OfficeStatus::Ok &&
-               fs::exists(dir / "docs" / "application-10");
+            std::vector<std::string> command = {
+                "env", "HEXIA_HOME=" + (dir / "home").string(),
+                "XDG_CACHE_HOME=" + (dir / ("cache-" + std::to_string(index))).string(), programs[index]};
+            command.insert(command.end(), files.begin(), files.end());
+            return RunProcess(command, std::chrono::minutes(5)).status == OfficeStatus::Ok &&
+                   fs::exists(dir / "docs" / "application-10");
+        };
     };
     // The profiles are made (and the seeded one seeded) before anything is
     // measured: their first start is not what a batch pays.
@@ -210,9 +218,11 @@ int main(int argc, char** argv) {
          model(0)},
         {"object model, 1 office process", model(1)},
     };
-    if (!hexiaSplit.empty()) {
-        Seconds(program);
-        measures.push_back({"hexia-split on all 10 (whole batch)", program});
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        Seconds(program(i));
+        measures.push_back(
+            {"hexia-split on all 10 (whole batch)" + (i == 0 ? std::string() : " #" + std::to_string(i + 1)),
+             program(i)});
     }
     for (int run = 0; run < runs; ++run) {
         for (auto& measure : measures) {
