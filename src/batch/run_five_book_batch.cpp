@@ -22,9 +22,20 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     AppendToLog(context, OfficeStartedText);
     context.WordApplication->put_Visible(false);
     context.WordDocuments = context.WordApplication->get_Documents();
+    office::BatchPlan plan;
+    plan.workFolder = tempFolderPath;
+    plan.stop = context.stopToken;
+    for (const std::string& path : paths)
+        if (!IsPdfSource(path))
+            plan.documents.push_back(path);
+    context.WordApplication->PrepareBatch(plan);
 
     const int count = static_cast<int>(paths.size());
     for (int i = 1; i <= count; ++i) {
+        if (context.stopToken.stop_requested()) {
+            outcome.stopped = true;
+            break;
+        }
         const std::string& path = paths[i - 1];
         AppendToLog(context, "\r\n" + FileHeaderLine(i, count, FileNameOf(path, true)) + "\r\n");
         std::string pdfPath = tempFolderPath + std::to_string(i) + ".pdf";

@@ -25,9 +25,12 @@ struct BatchOutcome {
     int documentsWithoutBooks = 0;
     int booksWritten = 0;
     int booksFailed = 0;
+    // A stop was requested before every file was done.
+    bool stopped = false;
 
     bool Succeeded() const {
-        return officeStarted && conversionsFailed == 0 && documentsWithoutBooks == 0 && booksFailed == 0;
+        return officeStarted && !stopped && conversionsFailed == 0 && documentsWithoutBooks == 0 &&
+               booksFailed == 0;
     }
 };
 

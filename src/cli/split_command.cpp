@@ -28,10 +28,16 @@ constexpr std::string_view Help =
     "  --version  show the version and exit\n"
     "  --         treat every later argument as a FILE\n"
     "\n"
+    "Environment:\n"
+    "  HEXIA_OFFICE_TIMEOUT  seconds one Word document may take in the office suite, all attempts\n"
+    "                        together, before the office is stopped (default 120)\n"
+    "  HEXIA_HOME            the folder that holds temp/ and config/ (default: the program's folder)\n"
+    "\n"
     "Exit status: 0 when every book found was written; 1 when the office suite could not be started,\n"
     "a Word document could not be converted, a document held no book or a book could not be written;\n"
     "2 when the files are not all application documents (each file that is not is named on standard\n"
-    "error with the reason); 64 when no FILE is given or an option is unknown.\n";
+    "error with the reason); 64 when no FILE is given or an option is unknown; 130 or 143 when stopped\n"
+    "by SIGINT (Ctrl-C) or SIGTERM, after stopping the office and removing the temp files.\n";
 
 // A drop delivers full paths: one alone, several each followed by "\r\n".
 std::string DroppedText(const std::vector<std::string>& files) {
@@ -103,9 +109,17 @@ int RunSplitCommand(const std::vector<std::string>& args, std::ostream& out, std
     context.progressLog = &log;
     context.messageBox = &messageBox;
     context.clock = environment.clock ? environment.clock : &steadyClock;
+    if (environment.stopSignals)
+        context.stopToken = environment.stopSignals->Token();
     CreateSharedObjects(context);
     const DropOutcome outcome = ProcessDroppedFilesWithOutcome(context, DroppedText(files));
     ReleaseSharedObjects(context);
+
+    if (const int signal = environment.stopSignals ? environment.stopSignals->Signal() : 0) {
+        out << '\n' << std::flush;
+        err << "hexia-split: stopped by signal " << signal << "; files not yet processed were left alone\n";
+        return 128 + signal;
+    }
 
     if (outcome.refused) {
         for (const RefusedFile& file : outcome.refusedFiles)

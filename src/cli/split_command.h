@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stop_signals.h"
 #include "context/app_context.h"
 
 namespace hexia {
@@ -22,6 +23,8 @@ struct SplitCommandEnvironment {
     const PdfComponentRegistry* componentRegistry = &PdfComponentRegistry::BuiltIn();
     office::ApplicationFactory wordFactory = office::CreateWordApplication;
     Clock* clock = nullptr; // null: the steady system clock
+    // SIGTERM and SIGINT stop the batch when set; null: they keep their default effect.
+    const StopSignals* stopSignals = nullptr;
 };
 
 // `args` without the program name. Returns the exit code.

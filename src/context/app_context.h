@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,10 @@ struct AppContext {
     // Where components and the office suite come from; tests replace them.
     const PdfComponentRegistry* componentRegistry = &PdfComponentRegistry::BuiltIn();
     office::ApplicationFactory wordFactory = office::CreateWordApplication;
+
+    // Requested when the program is told to stop (SIGTERM, Ctrl-C): a running
+    // batch ends after stopping the office, without starting another file.
+    std::stop_token stopToken;
 
     // Front-end ports.
     ProgressLog* progressLog = nullptr;

@@ -36,6 +36,9 @@ struct DocumentOutcome {
 DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string& sourcePath,
                                          std::string& pdfPath, const std::string& outputRoot);
 
+// True for a source that is split as it is; any other goes through the office suite.
+bool IsPdfSource(const std::string& sourcePath);
+
 // The output folder of a document: outputRoot + its file name without the
 // extension + the separator.
 std::string DocumentOutputFolder(const std::string& sourcePath, const std::string& outputRoot);

@@ -39,6 +39,25 @@ protected:
 
 const std::vector<std::string> TwoBooks = {"权利要求书\r\n1.一种装置。", "说明书\r\n一种装置"};
 
+TEST_F(Batch, AStopEndsTheBatchBeforeTheNextFileAndStillClosesTheOffice) {
+    const std::string in = root + "/in/";
+    office.documents[in + "乙.doc"] = {TwoBooks, ""};
+    std::stop_source stop;
+    context.stopToken = stop.get_token();
+    stop.request_stop();
+
+    const BatchOutcome outcome =
+        RunFiveBookBatch(context, {in + "乙.doc", in + "丙.docx"}, root + "/t/", root + "/");
+
+    EXPECT_EQ(log.text, "禾匣尝试调用本地office环境！\r\n√√√√调用本地office环境成功！\r\n");
+    EXPECT_EQ(office.calls, (std::vector<std::string>{"Visible false", "Documents", "Close", "Quit"}));
+    ASSERT_EQ(office.plans.size(), 1u);
+    EXPECT_TRUE(office.plans[0].stop.stop_requested());
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.Succeeded());
+    EXPECT_FALSE(context.WordApplication);
+}
+
 TEST_F(Batch, EachFileGetsItsHeaderAndItsPositionInTheTempFolder) {
     const std::string in = root + "/in/";
     pdf->files[in + "甲.pdf"] = TwoBooks;
@@ -71,6 +90,10 @@ TEST_F(Batch, EachFileGetsItsHeaderAndItsPositionInTheTempFolder) {
                                         "Range " + in + "乙.doc", "Open " + in + "丙.docx hidden",
                                         "Export " + in + "丙.docx -> " + temp + "3.pdf 17",
                                         "Range " + in + "丙.docx", "Close", "Quit"}));
+    // The office was told of the Word documents, in order, and of the batch's folder.
+    ASSERT_EQ(office.plans.size(), 1u);
+    EXPECT_EQ(office.plans[0].documents, (std::vector<std::string>{in + "乙.doc", in + "丙.docx"}));
+    EXPECT_EQ(office.plans[0].workFolder, temp);
     EXPECT_EQ(pdf->extractCalls[0].inputFileName, in + "甲.pdf");
     EXPECT_EQ(pdf->extractCalls[2].inputFileName, temp + "2.pdf");
     EXPECT_FALSE(context.WordApplication || context.WordDocuments || context.CurrentWordDocument);

@@ -23,7 +23,8 @@ class FakeOffice {
 public:
     std::shared_ptr<FakePdfComponent> pdf;
     std::map<std::string, FakeWordDocumentData> documents;
-    std::vector<std::string> calls;
+    std::vector<std::string> calls;       // the Word object model's calls, in order
+    std::vector<office::BatchPlan> plans; // what each batch announced before its first document
     int starts = 0;
 
     explicit FakeOffice(std::shared_ptr<FakePdfComponent> component) : pdf(std::move(component)) {}
@@ -78,6 +79,7 @@ private:
 class FakeApplication : public office::Application {
 public:
     explicit FakeApplication(FakeOffice& office) : office(office) {}
+    void PrepareBatch(const office::BatchPlan& plan) override { office.plans.push_back(plan); }
     void put_Visible(bool visible) override {
         office.calls.push_back(visible ? "Visible true" : "Visible false");
     }

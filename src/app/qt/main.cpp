@@ -2,13 +2,14 @@
 // window and hands every drop to the drop intake.
 #include <QApplication>
 
-#include "context/app_context.h"
 #include "app/drop_intake.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_message_box_display.h"
 #include "app/qt/qt_progress_log.h"
 #include "app/shared_objects.h"
 #include "app/steady_clock.h"
+#include "app/stop_signals.h"
+#include "context/app_context.h"
 #include "util/program_directory.h"
 
 namespace {
@@ -22,10 +23,15 @@ struct SharedObjectsRelease {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // First, before Qt starts threads. A stop ends a running batch (office
+    // stopped, temp files removed), then the event loop.
+    const hexia::StopSignals stopSignals(
+        [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
     QApplication application(argc, argv);
 
     hexia::AppContext context;
     context.ProgramDirectory = hexia::ProgramDirectory();
+    context.stopToken = stopSignals.Token();
     hexia::CreateSharedObjects(context);
     SharedObjectsRelease release{context};
 

@@ -123,13 +123,21 @@ int ChildProcess::ExitCode() const {
 }
 
 ProcessOutcome ChildProcess::Wait(std::chrono::milliseconds timeLimit) {
+    return Wait(std::chrono::steady_clock::now() + timeLimit, std::stop_token());
+}
+
+ProcessOutcome ChildProcess::Wait(std::chrono::steady_clock::time_point deadline, std::stop_token stop) {
     ProcessOutcome outcome;
     if (!Started()) {
         return outcome;
     }
-    auto deadline = std::chrono::steady_clock::now() + timeLimit;
     auto pause = std::chrono::milliseconds(1);
     while (Running()) {
+        if (stop.stop_requested()) {
+            Kill();
+            outcome.status = OfficeStatus::ExitFailed;
+            return outcome;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             Kill();
             outcome.status = OfficeStatus::TimedOut;
@@ -144,11 +152,16 @@ ProcessOutcome ChildProcess::Wait(std::chrono::milliseconds timeLimit) {
 }
 
 ProcessOutcome RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit) {
+    return RunProcess(argv, std::chrono::steady_clock::now() + timeLimit, std::stop_token());
+}
+
+ProcessOutcome RunProcess(const std::vector<std::string>& argv,
+                          std::chrono::steady_clock::time_point deadline, std::stop_token stop) {
     ChildProcess child;
     if (child.Start(argv) != OfficeStatus::Ok) {
         return {};
     }
-    return child.Wait(timeLimit);
+    return child.Wait(deadline, std::move(stop));
 }
 
 } // namespace hexia::office

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     // Waits for the child to exit. Past `timeLimit` the process group is killed
     // and the outcome is TimedOut. Either way nothing of the group is left.
     ProcessOutcome Wait(std::chrono::milliseconds timeLimit);
+    // The same up to a point in time. A requested stop kills the group at
+    // once; the outcome is then ExitFailed.
+    ProcessOutcome Wait(std::chrono::steady_clock::time_point deadline, std::stop_token stop);
 
     // True while the child has not exited. Once it has, whatever it left in
     // its group is killed and the child is reaped.
@@ -59,5 +63,7 @@ private:
 
 // Starts the program and waits for it: Ok only for exit code 0.
 ProcessOutcome RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit);
+ProcessOutcome RunProcess(const std::vector<std::string>& argv,
+                          std::chrono::steady_clock::time_point deadline, std::stop_token stop);
 
 } // namespace hexia::office

@@ -1,23 +1,41 @@
 // What the LibreOffice object model asks of the office suite: a document
-// converted to PDF or to DOCX. One engine runs a process per conversion, the
-// other keeps one office instance for the whole batch.
+// loaded once and written as PDF, and as DOCX when its text is wanted. One
+// engine runs a process per conversion, the other keeps one office instance
+// running over many documents.
 #pragma once
 
 #include "components/office/word.h"
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 
 namespace hexia::office {
 
+using Deadline = std::chrono::steady_clock::time_point;
+
+struct ConversionJob {
+    std::string source; // absolute path of the document
+    std::string pdf;    // the new PDF file to write
+    std::string docx;   // the new DOCX file to write from the same loaded document; "" for none
+    // Everything done for this document, (re)starting the office included,
+    // ends by then; past it the office is killed.
+    Deadline deadline;
+    // Requested when the batch is to stop: the office is killed at once.
+    std::stop_token stop;
+};
+
+struct ConversionResult {
+    OfficeStatus pdf = OfficeStatus::StartFailed;
+    OfficeStatus docx = OfficeStatus::StartFailed; // Ok only when a DOCX was asked for and written
+};
+
 class ConversionEngine {
 public:
     virtual ~ConversionEngine() = default;
-    // Write the document at `source` (an absolute path) as PDF or DOCX into the
-    // new file `target`, inside a folder that the engine may use as it likes.
-    // On any failure no file is left at `target`.
-    virtual OfficeStatus ToPdf(const std::string& source, const std::string& target) = 0;
-    virtual OfficeStatus ToDocx(const std::string& source, const std::string& target) = 0;
+    // Writes the files the job names, inside folders the engine may use as it
+    // likes. On any failure no file is left at the job's targets.
+    virtual ConversionResult Convert(const ConversionJob& job) = 0;
     // Ends every office process the engine started; later calls fail.
     virtual void Shutdown() = 0;
 };
@@ -28,5 +46,10 @@ std::string FileUrl(const std::string& absolutePath);
 // Moves a finished file into place, copying when a rename cannot cross file
 // systems. False, with nothing at `to`, when it could not.
 bool MoveFile(const std::string& from, const std::string& to);
+
+// True when the time is up or a stop is requested.
+inline bool Expired(const ConversionJob& job) {
+    return job.stop.stop_requested() || std::chrono::steady_clock::now() >= job.deadline;
+}
 
 } // namespace hexia::office

@@ -1,15 +1,20 @@
 #include "components/office/libreoffice_word.h"
 
+#include "components/office/conversion_pool.h"
 #include "components/office/docx_text_reader.h"
+#include "components/office/office_profile.h"
 #include "components/office/soffice_process_engine.h"
 #include "components/office/uno_engine.h"
 #include "util/file_lock.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace hexia::office {
@@ -28,55 +33,206 @@ std::string Environment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// What one application holds: the engine, a private work folder for
-// intermediate files, and the lock on the profile it uses.
+// Where the office is and how it is driven, fixed at creation.
+struct OfficeSetup {
+    LibreOfficeOptions options;
+    std::string soffice;
+    std::string programFolder; // soffice.bin's folder, "" when it cannot be driven over UNO
+    std::string version;       // recorded in each profile, "" when unknown
+};
+
+// What one application holds: the plan of the batch, the pool of office
+// processes, their work folder, and the locks on the profiles they use. Made
+// and used on the batch's thread; only the pool's workers run elsewhere.
 class Session {
 public:
-    Session(std::string workFolder, int profileLock)
-        : workFolder_(std::move(workFolder)), profileLock_(profileLock) {}
+    explicit Session(OfficeSetup setup) : setup_(std::move(setup)) {}
     ~Session() { Shutdown(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void SetEngine(std::unique_ptr<ConversionEngine> engine) { engine_ = std::move(engine); }
-    // The engine is made at the first document that needs it, so a batch of
-    // PDF files never pays for starting the office suite.
-    void SetEngineFactory(std::function<std::unique_ptr<ConversionEngine>()> factory) {
-        engineFactory_ = std::move(factory);
-    }
-    ConversionEngine* Engine() {
-        if (!engine_ && engineFactory_) {
-            engine_ = engineFactory_();
-            engineFactory_ = nullptr;
+    bool ShutDown() const { return shutDown_; }
+
+    void Plan(const BatchPlan& plan) {
+        if (shutDown_) {
+            return;
         }
-        return engine_.get();
+        planFolder_ = plan.workFolder;
+        stop_ = plan.stop;
+        if (pool_) {
+            pool_->Watch(stop_);
+        }
+        for (const auto& path : plan.documents) {
+            std::string source = AbsolutePath(path);
+            std::error_code ignored;
+            if (!fs::is_regular_file(source, ignored)) {
+                continue; // its export fails on its own when it comes
+            }
+            if (auto pending = Submit(source, true, NeedsDocx(source))) {
+                planned_.push_back(std::move(pending));
+            }
+        }
     }
 
-    std::string NewWorkFile(const std::string& extension) {
-        return workFolder_ + "/document-" + std::to_string(++files_) + extension;
+    // The conversion of `source` that the plan queued and nobody has taken.
+    std::shared_ptr<PendingConversion> TakePlanned(const std::string& source) {
+        for (auto it = planned_.begin(); it != planned_.end(); ++it) {
+            if ((*it)->source == source) {
+                auto pending = *it;
+                planned_.erase(it);
+                return pending;
+            }
+        }
+        return nullptr;
+    }
+
+    // Null when the session is shut down or has no work folder.
+    std::shared_ptr<PendingConversion> Submit(const std::string& source, bool wantPdf, bool wantDocx) {
+        ConversionPool* pool = Pool();
+        return pool ? pool->Submit(source, wantPdf, wantDocx) : nullptr;
+    }
+
+    // Starts the first office now, so that a failure shows at creation.
+    bool StartFirstOffice() {
+        ConversionPool* pool = Pool();
+        if (!pool || setup_.programFolder.empty()) {
+            return false;
+        }
+        ConversionJob start;
+        start.deadline = std::chrono::steady_clock::now() + std::max(setup_.options.timeLimit, MinStartTime);
+        auto engine = MakeEngine(0, start);
+        if (!engine) {
+            return false;
+        }
+        pool->SetFirstEngine(std::move(engine));
+        return true;
     }
 
     void Shutdown() {
-        engineFactory_ = nullptr;
-        if (engine_) {
-            engine_->Shutdown();
-            engine_.reset();
+        shutDown_ = true;
+        planned_.clear();
+        if (pool_) {
+            pool_->Stop();
+            pool_.reset();
         }
         if (!workFolder_.empty()) {
             std::error_code ignored;
             fs::remove_all(workFolder_, ignored);
             workFolder_.clear();
         }
-        ReleaseFileLock(profileLock_);
-        profileLock_ = -1;
+        std::lock_guard guard(locksMutex_);
+        for (int lock : locks_) {
+            ReleaseFileLock(lock);
+        }
+        locks_.clear();
     }
 
+    static std::string AbsolutePath(const std::string& fileName) {
+        std::error_code error;
+        fs::path absolute = fs::absolute(fileName, error);
+        return error ? fileName : absolute.lexically_normal().string();
+    }
+
+    // A DOCX is read as it is; any other format is written as DOCX for its text.
+    static bool NeedsDocx(const std::string& source) { return !LooksLikeZipPackage(source); }
+
 private:
-    std::unique_ptr<ConversionEngine> engine_;
-    std::function<std::unique_ptr<ConversionEngine>()> engineFactory_;
+    // A starting office may need longer than a short time limit allows for
+    // its first start on a fresh profile; this is not any document's time.
+    static constexpr std::chrono::milliseconds MinStartTime = std::chrono::seconds(60);
+
+    ConversionPool* Pool() {
+        if (pool_ || shutDown_) {
+            return pool_.get();
+        }
+        workFolder_ = MakeWorkFolder();
+        if (workFolder_.empty()) {
+            return nullptr;
+        }
+        int processes = setup_.options.officeProcesses > 0 ? setup_.options.officeProcesses
+                                                           : OfficeProcessCount(MaxOfficeProcesses);
+        pool_ = std::make_unique<ConversionPool>(
+            workFolder_, processes, setup_.options.timeLimit,
+            [this](int index, const ConversionJob& job) { return MakeEngine(index, job); });
+        pool_->Watch(stop_);
+        return pool_.get();
+    }
+
+    // Inside the batch's folder when it has told us one, so that nothing of
+    // ours outlives the batch even when the process is killed.
+    std::string MakeWorkFolder() {
+        std::error_code error;
+        if (!planFolder_.empty() && fs::is_directory(planFolder_, error)) {
+            fs::path folder = fs::path(planFolder_) / "office";
+            if (fs::create_directories(folder, error) || fs::is_directory(folder, error)) {
+                return folder.lexically_normal().string();
+            }
+        }
+        std::string pattern = (fs::temp_directory_path(error) / "hexia-office-XXXXXX").string();
+        return ::mkdtemp(pattern.data()) == nullptr ? std::string() : pattern;
+    }
+
+    // The profile of office process `index`: ours kept between batches, or a
+    // private one when another batch holds it. Called on the worker's thread.
+    std::string Profile(int index) {
+        std::string base =
+            setup_.options.profileFolder.empty() ? DefaultProfileFolder() : setup_.options.profileFolder;
+        std::string profile = index == 0 ? base : base + "-" + std::to_string(index + 1);
+        int lock = LockProfile(profile);
+        if (lock < 0) {
+            // Two instances on one profile hand their work to each other.
+            profile = workFolder_ + "/profile-" + std::to_string(index + 1);
+        } else {
+            std::lock_guard guard(locksMutex_);
+            locks_.push_back(lock);
+        }
+        if (!setup_.version.empty()) {
+            SeedProfileVersion(profile, setup_.version);
+        }
+        return profile;
+    }
+
+    std::unique_ptr<ConversionEngine> MakeEngine(int index, const ConversionJob& job) {
+        const std::string profile = Profile(index);
+        auto processEngine = [&]() -> std::unique_ptr<ConversionEngine> {
+            std::string folder = workFolder_ + "/process-" + std::to_string(index + 1);
+            std::error_code ignored;
+            fs::create_directories(folder, ignored);
+            return std::make_unique<SofficeProcessEngine>(setup_.soffice, profile, folder);
+        };
+        switch (setup_.options.mode) {
+        case LibreOfficeOptions::Mode::ProcessPerConversion:
+            return processEngine();
+        case LibreOfficeOptions::Mode::SharedInstance:
+            return setup_.programFolder.empty()
+                       ? nullptr
+                       : StartUnoEngine(setup_.programFolder, profile, job.deadline, job.stop);
+        case LibreOfficeOptions::Mode::Automatic:
+            break;
+        }
+        if (!setup_.programFolder.empty()) {
+            if (auto engine = StartUnoEngine(setup_.programFolder, profile, job.deadline, job.stop)) {
+                return engine;
+            }
+            // An office that did not come up in time is tried again for the
+            // next document; this one has had its time.
+            if (Expired(job)) {
+                return nullptr;
+            }
+        }
+        // The process engine gets what is left of the same time limit.
+        return processEngine();
+    }
+
+    const OfficeSetup setup_;
+    std::string planFolder_;
+    std::stop_token stop_;
     std::string workFolder_;
-    int profileLock_;
-    int files_ = 0;
+    std::unique_ptr<ConversionPool> pool_;
+    std::deque<std::shared_ptr<PendingConversion>> planned_;
+    std::mutex locksMutex_;
+    std::vector<int> locks_;
+    bool shutDown_ = false;
 };
 
 class FixedTextRange : public TextRange {
@@ -90,8 +246,9 @@ private:
 
 class LibreOfficeDocument : public Document {
 public:
-    LibreOfficeDocument(std::shared_ptr<Session> session, std::string source)
-        : session_(std::move(session)), source_(std::move(source)) {}
+    LibreOfficeDocument(std::shared_ptr<Session> session, std::string source,
+                        std::shared_ptr<PendingConversion> pending)
+        : session_(std::move(session)), source_(std::move(source)), pending_(std::move(pending)) {}
 
     OfficeStatus ExportAsFixedFormat(const std::string& outputFileName, int exportFormat) override {
         // Whatever stood at the output path before must not pass for this
@@ -101,19 +258,27 @@ public:
         if (exportFormat != wdExportFormatPDF || outputFileName.empty()) {
             return OfficeStatus::BadArgument;
         }
-        ConversionEngine* engine = session_->Engine();
-        if (engine == nullptr) {
+        if (session_->ShutDown()) {
             return OfficeStatus::StartFailed;
         }
         if (!fs::is_regular_file(source_, ignored)) {
             return OfficeStatus::BadArgument;
         }
-        std::string pdf = session_->NewWorkFile(".pdf");
-        OfficeStatus status = engine->ToPdf(source_, pdf);
-        if (status == OfficeStatus::Ok && !MoveFile(pdf, outputFileName)) {
+        if (!pending_ || pending_->pdf.empty() || pdfTaken_) {
+            pending_ = session_->Submit(source_, true, Session::NeedsDocx(source_) && !text_);
+            pdfTaken_ = docxTaken_ = false;
+            if (!pending_) {
+                return OfficeStatus::StartFailed;
+            }
+        }
+        OfficeStatus status = pending_->Wait().pdf;
+        if (status == OfficeStatus::Ok && !MoveFile(pending_->pdf, outputFileName)) {
             status = OfficeStatus::NoOutput;
         }
-        fs::remove(pdf, ignored);
+        pdfTaken_ = true;
+        if (!pending_->pdf.empty()) {
+            fs::remove(pending_->pdf, ignored);
+        }
         return status;
     }
 
@@ -129,27 +294,39 @@ private:
         if (!fs::is_regular_file(source_, ignored)) {
             return "";
         }
-        if (LooksLikeZipPackage(source_) && ReadDocxMainText(source_, text) == OfficeStatus::Ok) {
+        if (!Session::NeedsDocx(source_) && ReadDocxMainText(source_, text) == OfficeStatus::Ok) {
             text_ = text;
             return text;
         }
         // .doc, RTF and the like: LibreOffice writes a DOCX that keeps the
-        // page and section breaks, and the DOCX reader takes it from there.
-        ConversionEngine* engine = session_->Engine();
-        if (engine == nullptr) {
-            return "";
+        // page and section breaks, from the load that gave the PDF, and the
+        // DOCX reader takes it from there.
+        if (!pending_ || pending_->docx.empty() || docxTaken_) {
+            if (session_->ShutDown()) {
+                return "";
+            }
+            // Asked for the text alone, before any export: the PDF then
+            // comes from a load of its own when it is asked for.
+            pending_ = session_->Submit(source_, false, true);
+            pdfTaken_ = docxTaken_ = false;
+            if (!pending_) {
+                return "";
+            }
         }
-        std::string docx = session_->NewWorkFile(".docx");
-        if (engine->ToDocx(source_, docx) == OfficeStatus::Ok &&
-            ReadDocxMainText(docx, text) == OfficeStatus::Ok) {
+        if (pending_->Wait().docx == OfficeStatus::Ok &&
+            ReadDocxMainText(pending_->docx, text) == OfficeStatus::Ok) {
             text_ = text;
         }
-        fs::remove(docx, ignored);
+        docxTaken_ = true;
+        fs::remove(pending_->docx, ignored);
         return text_.value_or("");
     }
 
     std::shared_ptr<Session> session_;
     std::string source_;
+    std::shared_ptr<PendingConversion> pending_;
+    bool pdfTaken_ = false;
+    bool docxTaken_ = false;
     std::optional<std::string> text_;
 };
 
@@ -158,10 +335,9 @@ public:
     explicit LibreOfficeDocuments(std::shared_ptr<Session> session) : session_(std::move(session)) {}
 
     std::shared_ptr<Document> Open(const std::string& fileName, bool /*visible*/) override {
-        std::error_code error;
-        fs::path absolute = fs::absolute(fileName, error);
-        auto document = std::make_shared<LibreOfficeDocument>(
-            session_, error ? fileName : absolute.lexically_normal().string());
+        std::string source = Session::AbsolutePath(fileName);
+        auto document =
+            std::make_shared<LibreOfficeDocument>(session_, source, session_->TakePlanned(source));
         open_.push_back(document);
         return document;
     }
@@ -179,6 +355,7 @@ public:
         : session_(std::move(session)), documents_(std::make_shared<LibreOfficeDocuments>(session_)) {}
     ~LibreOfficeApplication() override { Quit(); }
 
+    void PrepareBatch(const BatchPlan& plan) override { session_->Plan(plan); }
     // LibreOffice always runs headless here; there is nothing to show.
     void put_Visible(bool visible) override { visible_ = visible; }
     std::shared_ptr<Documents> get_Documents() override { return documents_; }
@@ -193,14 +370,6 @@ private:
     std::shared_ptr<Documents> documents_;
     bool visible_ = false;
 };
-
-// Locks `profile`'s lock file for this application. -1 when another batch
-// holds it (or it cannot be locked).
-int LockProfile(const std::string& profile) {
-    std::error_code ignored;
-    fs::create_directories(fs::path(profile).parent_path(), ignored);
-    return AcquireFileLock(profile + ".lock", LockMode::Exclusive, false);
-}
 
 } // namespace
 
@@ -263,57 +432,47 @@ bool SharedInstanceAvailable() {
 #endif
 }
 
-std::shared_ptr<Application> CreateWordApplication(const LibreOfficeOptions& options) {
-    std::string soffice = options.sofficePath.empty() ? FindSoffice() : options.sofficePath;
-    if (soffice.empty() || !IsExecutableFile(soffice)) {
-        return nullptr;
+std::chrono::milliseconds OfficeTimeLimit(const char* environmentValue) {
+    if (environmentValue == nullptr || *environmentValue == '\0') {
+        return DefaultTimeLimit;
     }
-    std::string pattern = (fs::temp_directory_path() / "hexia-office-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return nullptr;
+    char* end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(environmentValue, &end);
+    // A day at most: beyond that it is a typing error, not a limit.
+    if (errno != 0 || end == environmentValue || *end != '\0' || !(seconds > 0) || seconds > 86400) {
+        return DefaultTimeLimit;
     }
-    std::string workFolder = pattern;
-    std::string profile = options.profileFolder.empty() ? DefaultProfileFolder() : options.profileFolder;
-    int lock = LockProfile(profile);
-    if (lock < 0) {
-        // Two instances on one profile hand their work to each other; a batch
-        // that runs beside another uses a profile of its own.
-        profile = workFolder + "/profile";
-    }
-    auto session = std::make_shared<Session>(workFolder, lock);
+    return std::max(std::chrono::milliseconds(1),
+                    std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+}
 
+std::shared_ptr<Application> CreateWordApplication(const LibreOfficeOptions& options) {
+    OfficeSetup setup;
+    setup.options = options;
+    setup.soffice = options.sofficePath.empty() ? FindSoffice() : options.sofficePath;
+    if (setup.soffice.empty() || !IsExecutableFile(setup.soffice)) {
+        return nullptr;
+    }
     std::error_code error;
-    const fs::path program = fs::canonical(soffice, error).parent_path();
-    const bool unoPossible = !error && IsExecutableFile(program / "soffice.bin");
-    auto processEngine = [=] {
-        return std::make_unique<SofficeProcessEngine>(soffice, profile, workFolder, options.timeLimit);
-    };
-    switch (options.mode) {
-    case LibreOfficeOptions::Mode::SharedInstance:
-        // Asked for explicitly: start it now, so that a failure shows at creation.
-        if (unoPossible)
-            session->SetEngine(StartUnoEngine(program.string(), profile, workFolder, options.timeLimit));
-        if (session->Engine() == nullptr)
-            return nullptr;
-        break;
-    case LibreOfficeOptions::Mode::ProcessPerConversion:
-        session->SetEngineFactory(processEngine);
-        break;
-    case LibreOfficeOptions::Mode::Automatic:
-        session->SetEngineFactory([=]() -> std::unique_ptr<ConversionEngine> {
-            if (unoPossible) {
-                if (auto engine = StartUnoEngine(program.string(), profile, workFolder, options.timeLimit))
-                    return engine;
-            }
-            return processEngine();
-        });
-        break;
+    const fs::path program = fs::canonical(setup.soffice, error).parent_path();
+    if (!error && SharedInstanceAvailable() && IsExecutableFile(program / "soffice.bin")) {
+        setup.programFolder = program.string();
+    }
+    if (!error) {
+        setup.version = InstalledOfficeVersion(program.string());
+    }
+    auto session = std::make_shared<Session>(std::move(setup));
+    if (options.mode == LibreOfficeOptions::Mode::SharedInstance && !session->StartFirstOffice()) {
+        return nullptr;
     }
     return std::make_shared<LibreOfficeApplication>(session);
 }
 
 std::shared_ptr<Application> CreateWordApplication() {
-    return CreateWordApplication(LibreOfficeOptions{});
+    LibreOfficeOptions options;
+    options.timeLimit = OfficeTimeLimit(std::getenv("HEXIA_OFFICE_TIMEOUT"));
+    return CreateWordApplication(options);
 }
 
 } // namespace hexia::office

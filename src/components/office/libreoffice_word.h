@@ -1,6 +1,8 @@
 // The Word object model on top of LibreOffice: the PDF export goes through
-// LibreOffice, the main text comes from our own DOCX reader (other formats
-// are turned into DOCX by LibreOffice first).
+// LibreOffice, the main text comes from our own DOCX reader (other formats are
+// written as DOCX by LibreOffice from the same load as their PDF). Documents
+// that the batch announces are converted ahead by a pool of office processes;
+// the object model's calls only wait for their results.
 #pragma once
 
 #include "components/office/word.h"
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace hexia::office {
+
+inline constexpr std::chrono::milliseconds DefaultTimeLimit = std::chrono::seconds(120);
 
 struct LibreOfficeOptions {
     enum class Mode {
@@ -23,10 +27,21 @@ struct LibreOfficeOptions {
     // LibreOffice's user profile; empty: DefaultProfileFolder(). A profile that
     // another running batch holds is not shared: a private one is used then.
     std::string profileFolder;
-    // Longest time one conversion may take before the office is killed.
-    std::chrono::milliseconds timeLimit = std::chrono::seconds(120);
+    // Longest time one document may take, all attempts together, before the
+    // office is killed.
+    std::chrono::milliseconds timeLimit = DefaultTimeLimit;
     Mode mode = Mode::Automatic;
+    // Office processes that convert at once; 0: one per core, at most
+    // MaxOfficeProcesses. Each has a profile of its own: the first
+    // `profileFolder`, the others that name followed by "-2", "-3" and so on.
+    int officeProcesses = 0;
 };
+
+inline constexpr int MaxOfficeProcesses = 4;
+
+// The time limit that HEXIA_OFFICE_TIMEOUT gives: a positive number of
+// seconds ("30", "0.5"). DefaultTimeLimit when it is unset or not such a number.
+std::chrono::milliseconds OfficeTimeLimit(const char* environmentValue);
 
 // The soffice program: the first "soffice" or "libreoffice" on `pathVariable`
 // (a PATH-style list), then the first found in `installFolders`; "" when none.
@@ -39,7 +54,9 @@ std::string FindSoffice();
 std::string DefaultProfileFolder();
 
 // Null when soffice cannot be found or is not executable, or when
-// SharedInstance is asked for and the instance cannot be started.
+// SharedInstance is asked for and the instance cannot be started. The default
+// factory, CreateWordApplication(), takes the time limit from the
+// environment's HEXIA_OFFICE_TIMEOUT.
 std::shared_ptr<Application> CreateWordApplication(const LibreOfficeOptions& options);
 
 // True when this build can drive a long-lived office instance over UNO.

@@ -9,22 +9,28 @@ namespace hexia::office {
 namespace fs = std::filesystem;
 
 SofficeProcessEngine::SofficeProcessEngine(std::string sofficePath, std::string profileFolder,
-                                           std::string workFolder, std::chrono::milliseconds timeLimit)
+                                           std::string workFolder)
     : sofficePath_(std::move(sofficePath)), profileFolder_(std::move(profileFolder)),
-      workFolder_(std::move(workFolder)), timeLimit_(timeLimit) {}
+      workFolder_(std::move(workFolder)) {}
 
-OfficeStatus SofficeProcessEngine::ToPdf(const std::string& source, const std::string& target) {
-    return Convert(source, "pdf", ".pdf", target);
+ConversionResult SofficeProcessEngine::Convert(const ConversionJob& job) {
+    ConversionResult result;
+    if (!job.pdf.empty()) {
+        result.pdf = ConvertTo(job, "pdf", ".pdf", job.pdf);
+    }
+    if (!job.docx.empty() && (job.pdf.empty() || result.pdf == OfficeStatus::Ok)) {
+        result.docx = ConvertTo(job, "docx:MS Word 2007 XML", ".docx", job.docx);
+    }
+    return result;
 }
 
-OfficeStatus SofficeProcessEngine::ToDocx(const std::string& source, const std::string& target) {
-    return Convert(source, "docx:MS Word 2007 XML", ".docx", target);
-}
-
-OfficeStatus SofficeProcessEngine::Convert(const std::string& source, const std::string& format,
-                                           const std::string& extension, const std::string& target) {
-    if (shutDown_) {
+OfficeStatus SofficeProcessEngine::ConvertTo(const ConversionJob& job, const std::string& format,
+                                             const std::string& extension, const std::string& target) {
+    if (shutDown_ || job.stop.stop_requested()) {
         return OfficeStatus::StartFailed;
+    }
+    if (std::chrono::steady_clock::now() >= job.deadline) {
+        return OfficeStatus::TimedOut;
     }
     // Each conversion gets a folder of its own, so that a file left by an
     // earlier or killed conversion is never taken for this one's result.
@@ -37,8 +43,8 @@ OfficeStatus SofficeProcessEngine::Convert(const std::string& source, const std:
     ProcessOutcome outcome =
         RunProcess({sofficePath_, "-env:UserInstallation=" + FileUrl(profileFolder_), "--headless",
                     "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck", "--convert-to",
-                    format, "--outdir", outDir.string(), source},
-                   timeLimit_);
+                    format, "--outdir", outDir.string(), job.source},
+                   job.deadline, job.stop);
     OfficeStatus status = outcome.status;
     if (status == OfficeStatus::Ok) {
         // soffice names the output after the source and exits with 0 also

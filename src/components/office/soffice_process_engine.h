@@ -1,7 +1,9 @@
 // Converts each document with a process of its own:
 //   soffice --headless --convert-to pdf --outdir DIR FILE
 // with a private user profile, so that a LibreOffice the user has open does
-// not take the request over and drop it.
+// not take the request over and drop it. A DOCX asked for beside the PDF costs
+// a second process, which loads the document again: this engine is the
+// fallback for builds and systems where the office cannot be driven directly.
 #pragma once
 
 #include "components/office/conversion_engine.h"
@@ -11,21 +13,18 @@ namespace hexia::office {
 class SofficeProcessEngine : public ConversionEngine {
 public:
     // `workFolder` must exist; each conversion writes into a new folder in it.
-    SofficeProcessEngine(std::string sofficePath, std::string profileFolder, std::string workFolder,
-                         std::chrono::milliseconds timeLimit);
+    SofficeProcessEngine(std::string sofficePath, std::string profileFolder, std::string workFolder);
 
-    OfficeStatus ToPdf(const std::string& source, const std::string& target) override;
-    OfficeStatus ToDocx(const std::string& source, const std::string& target) override;
+    ConversionResult Convert(const ConversionJob& job) override;
     void Shutdown() override { shutDown_ = true; }
 
 private:
-    OfficeStatus Convert(const std::string& source, const std::string& format, const std::string& extension,
-                         const std::string& target);
+    OfficeStatus ConvertTo(const ConversionJob& job, const std::string& format, const std::string& extension,
+                           const std::string& target);
 
     std::string sofficePath_;
     std::string profileFolder_;
     std::string workFolder_;
-    std::chrono::milliseconds timeLimit_;
     int conversions_ = 0;
     bool shutDown_ = false;
 };

@@ -4,8 +4,8 @@
 
 namespace hexia::office {
 
-std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string&, const std::string&, const std::string&,
-                                                 std::chrono::milliseconds) {
+std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string&, const std::string&, Deadline,
+                                                 std::stop_token) {
     return nullptr;
 }
 
@@ -14,6 +14,7 @@ std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string&, const std::
 #else
 
 #include "components/office/child_process.h"
+#include "components/office/office_pipes.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -55,9 +56,6 @@ namespace css = com::sun::star;
 // Exit code with which a fresh profile's first start asks to be started again.
 constexpr int RestartExitCode = 81;
 
-// Longest wait for a starting office to accept connections, at the least.
-constexpr std::chrono::milliseconds MinStartTime = std::chrono::seconds(60);
-
 rtl::OUString Ou(const std::string& text) {
     return rtl::OUString(text.data(), static_cast<sal_Int32>(text.size()), RTL_TEXTENCODING_UTF8);
 }
@@ -85,21 +83,28 @@ uno::Reference<uno::XComponentContext> LocalContext() {
     return *context;
 }
 
-// Kills the office's process group when a call runs past its time limit; the
-// pending UNO call then fails at once because its bridge goes down.
+// Kills the office's process group when a call runs past its deadline or a
+// stop is requested; the pending UNO call then fails at once because its
+// bridge goes down.
 class Watchdog {
 public:
-    Watchdog(pid_t group, std::chrono::milliseconds limit)
-        : thread_([this, group, limit] {
+    Watchdog(pid_t group, Deadline deadline, std::stop_token stop)
+        : thread_([this, group, deadline, stop] {
               std::unique_lock lock(mutex_);
-              if (!stopped_.wait_for(lock, limit, [this] { return done_; })) {
-                  fired_ = true;
-                  ::kill(-group, SIGKILL);
+              while (!done_) {
+                  if (stop.stop_requested() || std::chrono::steady_clock::now() >= deadline) {
+                      fired_ = true;
+                      ::kill(-group, SIGKILL);
+                      return;
+                  }
+                  // A requested stop is noticed within this pause.
+                  stopped_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() +
+                                                                   std::chrono::milliseconds(50)));
               }
           }) {}
     ~Watchdog() { Stop(); }
 
-    // True when the limit had passed and the office was killed.
+    // True when the office was killed.
     bool Stop() {
         if (thread_.joinable()) {
             {
@@ -145,57 +150,53 @@ std::string LoadFilter(const std::string& source) {
 
 class UnoEngine : public ConversionEngine {
 public:
-    UnoEngine(std::string programFolder, std::string profileFolder, std::chrono::milliseconds timeLimit)
-        : programFolder_(std::move(programFolder)), profileFolder_(std::move(profileFolder)),
-          timeLimit_(timeLimit) {}
+    UnoEngine(std::string programFolder, std::string profileFolder)
+        : programFolder_(std::move(programFolder)), profileFolder_(std::move(profileFolder)) {}
     ~UnoEngine() override { Shutdown(); }
 
-    bool Start();
-
-    OfficeStatus ToPdf(const std::string& source, const std::string& target) override {
-        return Convert(source, target, "writer_pdf_Export");
-    }
-    OfficeStatus ToDocx(const std::string& source, const std::string& target) override {
-        return Convert(source, target, "MS Word 2007 XML");
-    }
+    bool Start(Deadline deadline, const std::stop_token& stop);
+    ConversionResult Convert(const ConversionJob& job) override;
     void Shutdown() override;
 
 private:
-    bool Connect(const std::string& pipe);
-    OfficeStatus Convert(const std::string& source, const std::string& target, const char* exportFilter);
+    bool Connect(Deadline deadline, const std::stop_token& stop);
+    // Stores the loaded document; Ok, NoOutput, or the office went away.
+    OfficeStatus Store(const uno::Reference<css::lang::XComponent>& document, const std::string& target,
+                       const char* exportFilter, bool& officeGone);
     void Drop();
 
     std::string programFolder_;
     std::string profileFolder_;
-    std::chrono::milliseconds timeLimit_;
+    std::string pipe_;
     ChildProcess office_;
     uno::Reference<css::frame::XDesktop2> desktop_;
     int starts_ = 0;
     bool shutDown_ = false;
 };
 
-bool UnoEngine::Start() {
+bool UnoEngine::Start(Deadline deadline, const std::stop_token& stop) {
     uno::Reference<uno::XComponentContext> local = LocalContext();
     if (!local.is()) {
         return false;
     }
+    // Sockets that killed offices of earlier runs left behind.
+    RemoveStalePipeSockets();
     for (int attempt = 0; attempt < 2; ++attempt) {
         // A fresh pipe name for each start: a killed office leaves its socket.
-        std::string pipe = "hexia_" + std::to_string(::getpid()) + "_" + std::to_string(++starts_) + "_" +
-                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        pipe_ = NewPipeName(++starts_);
         // soffice.bin itself, not the soffice script, so that the process we
         // hold is the office.
         if (office_.Start({programFolder_ + "/soffice.bin",
                            "-env:UserInstallation=" + FileUrl(profileFolder_), "--headless", "--invisible",
                            "--nologo", "--norestore", "--nodefault", "--nolockcheck",
-                           "--accept=pipe,name=" + pipe + ";urp;"}) != OfficeStatus::Ok) {
+                           "--accept=pipe,name=" + pipe_ + ";urp;"}) != OfficeStatus::Ok) {
             return false;
         }
-        if (Connect(pipe)) {
+        if (Connect(deadline, stop)) {
             return true;
         }
         bool restart = !office_.Started() && office_.ExitCode() == RestartExitCode;
-        office_.Kill();
+        Drop();
         if (!restart) {
             return false;
         }
@@ -203,17 +204,13 @@ bool UnoEngine::Start() {
     return false;
 }
 
-bool UnoEngine::Connect(const std::string& pipe) {
-    // The first start on a fresh profile takes several seconds; a short time
-    // limit for documents must not keep the office from coming up.
-    auto deadline =
-        std::chrono::steady_clock::now() + std::max<std::chrono::milliseconds>(timeLimit_, MinStartTime);
+bool UnoEngine::Connect(Deadline deadline, const std::stop_token& stop) {
     uno::Reference<uno::XComponentContext> local = LocalContext();
-    while (office_.Running() && std::chrono::steady_clock::now() < deadline) {
+    while (office_.Running() && std::chrono::steady_clock::now() < deadline && !stop.stop_requested()) {
         try {
             auto resolver = css::bridge::UnoUrlResolver::create(local);
             uno::Reference<uno::XComponentContext> remote(
-                resolver->resolve(Ou("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")),
+                resolver->resolve(Ou("uno:pipe,name=" + pipe_ + ";urp;StarOffice.ComponentContext")),
                 uno::UNO_QUERY_THROW);
             desktop_ = css::frame::Desktop::create(remote);
             return true;
@@ -222,7 +219,7 @@ bool UnoEngine::Connect(const std::string& pipe) {
         } catch (...) {
             // The bridge broke while the office was coming up; try again.
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
@@ -233,54 +230,72 @@ void UnoEngine::Drop() {
     } catch (...) {
     }
     office_.Kill();
+    if (!pipe_.empty()) {
+        RemovePipeSocket(pipe_);
+    }
 }
 
-OfficeStatus UnoEngine::Convert(const std::string& source, const std::string& target,
-                                const char* exportFilter) {
-    if (shutDown_) {
-        return OfficeStatus::StartFailed;
+OfficeStatus UnoEngine::Store(const uno::Reference<css::lang::XComponent>& document,
+                              const std::string& target, const char* exportFilter, bool& officeGone) {
+    try {
+        uno::Reference<css::frame::XStorable> storable(document, uno::UNO_QUERY_THROW);
+        css::beans::PropertyValue properties[] = {
+            Property("FilterName", uno::Any(rtl::OUString::createFromAscii(exportFilter))),
+            Property("Overwrite", uno::Any(true))};
+        uno::Sequence<css::beans::PropertyValue> store(properties, 2);
+        storable->storeToURL(Ou(FileUrl(target)), store);
+        return OfficeStatus::Ok;
+    } catch (const css::lang::DisposedException&) {
+        officeGone = true;
+    } catch (const uno::Exception&) {
+    }
+    return OfficeStatus::NoOutput;
+}
+
+ConversionResult UnoEngine::Convert(const ConversionJob& job) {
+    ConversionResult result;
+    if (shutDown_ || job.stop.stop_requested()) {
+        return result;
     }
     if (desktop_.is() && !office_.Running()) {
         // It went down since the last document (crashed or was killed):
         // that is no fault of this document, so start a new one for it.
         Drop();
     }
-    if (!desktop_.is() && !Start()) {
+    if (!desktop_.is() && !Start(job.deadline, job.stop)) {
         Drop();
-        return OfficeStatus::StartFailed;
+        result.pdf = result.docx = std::chrono::steady_clock::now() >= job.deadline
+                                       ? OfficeStatus::TimedOut
+                                       : OfficeStatus::StartFailed;
+        return result;
     }
     OfficeStatus status = OfficeStatus::NoOutput;
+    OfficeStatus docx = OfficeStatus::StartFailed;
     bool officeGone = false;
-    Watchdog watchdog(office_.Pid(), timeLimit_);
+    Watchdog watchdog(office_.Pid(), job.deadline, job.stop);
     try {
         std::vector<css::beans::PropertyValue> load = {
             Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(true)),
             Property("MacroExecutionMode", uno::Any(sal_Int16(0))), // never run macros
             Property("UpdateDocMode", uno::Any(sal_Int16(0))),      // never update links
         };
-        std::string filter = LoadFilter(source);
+        std::string filter = LoadFilter(job.source);
         if (!filter.empty()) {
             load.push_back(Property("FilterName", uno::Any(Ou(filter))));
         }
         uno::Reference<css::frame::XComponentLoader> loader(desktop_, uno::UNO_QUERY_THROW);
         uno::Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
-            Ou(FileUrl(source)), "_blank", 0,
+            Ou(FileUrl(job.source)), "_blank", 0,
             uno::Sequence<css::beans::PropertyValue>(load.data(), static_cast<sal_Int32>(load.size())));
         if (!document.is()) {
             status = OfficeStatus::BadArgument;
         } else {
-            try {
-                uno::Reference<css::frame::XStorable> storable(document, uno::UNO_QUERY_THROW);
-                css::beans::PropertyValue properties[] = {
-                    Property("FilterName", uno::Any(rtl::OUString::createFromAscii(exportFilter))),
-                    Property("Overwrite", uno::Any(true))};
-                uno::Sequence<css::beans::PropertyValue> store(properties, 2);
-                storable->storeToURL(Ou(FileUrl(target)), store);
-                status = OfficeStatus::Ok;
-            } catch (const css::lang::DisposedException&) {
-                officeGone = true;
-            } catch (const uno::Exception&) {
-                status = OfficeStatus::NoOutput;
+            status = job.pdf.empty() ? OfficeStatus::Ok
+                                     : Store(document, job.pdf, "writer_pdf_Export", officeGone);
+            // The text comes from the document as loaded for the PDF: a
+            // second load would cost as much again.
+            if (status == OfficeStatus::Ok && !job.docx.empty()) {
+                docx = Store(document, job.docx, "MS Word 2007 XML", officeGone);
             }
             if (!officeGone) {
                 try {
@@ -306,24 +321,37 @@ OfficeStatus UnoEngine::Convert(const std::string& source, const std::string& ta
     } catch (...) {
         status = OfficeStatus::BadArgument;
     }
-    bool timedOut = watchdog.Stop();
-    if (timedOut || officeGone || !office_.Running()) {
+    const bool killed = watchdog.Stop();
+    std::error_code ignored;
+    if (killed || officeGone || !office_.Running()) {
         // The next document starts a new office.
-        if (status == OfficeStatus::Ok && !timedOut && fs::exists(target)) {
-            // It finished its work before it went.
-        } else {
+        const bool finished = status == OfficeStatus::Ok && !killed &&
+                              (job.pdf.empty() || fs::exists(job.pdf, ignored)) &&
+                              (job.docx.empty() || docx == OfficeStatus::Ok);
+        if (!finished) {
+            const bool timedOut = killed && !job.stop.stop_requested();
             status = timedOut ? OfficeStatus::TimedOut : OfficeStatus::ExitFailed;
+            docx = status;
         }
         Drop();
     }
-    std::error_code ignored;
-    if (status == OfficeStatus::Ok && !fs::is_regular_file(target, ignored)) {
+    if (job.pdf.empty()) {
+        status = status == OfficeStatus::Ok ? OfficeStatus::StartFailed : status;
+    } else if (status == OfficeStatus::Ok && !fs::is_regular_file(job.pdf, ignored)) {
         status = OfficeStatus::NoOutput;
     }
-    if (status != OfficeStatus::Ok) {
-        fs::remove(target, ignored);
+    if (status != OfficeStatus::Ok && !job.pdf.empty()) {
+        fs::remove(job.pdf, ignored);
     }
-    return status;
+    if (docx == OfficeStatus::Ok && !fs::is_regular_file(job.docx, ignored)) {
+        docx = OfficeStatus::NoOutput;
+    }
+    if (docx != OfficeStatus::Ok && !job.docx.empty()) {
+        fs::remove(job.docx, ignored);
+    }
+    result.pdf = status;
+    result.docx = job.docx.empty() ? OfficeStatus::StartFailed : docx;
+    return result;
 }
 
 void UnoEngine::Shutdown() {
@@ -332,7 +360,8 @@ void UnoEngine::Shutdown() {
     }
     shutDown_ = true;
     if (desktop_.is() && office_.Started()) {
-        Watchdog watchdog(office_.Pid(), std::chrono::seconds(10));
+        Watchdog watchdog(office_.Pid(), std::chrono::steady_clock::now() + std::chrono::seconds(10),
+                          std::stop_token());
         try {
             // It throws DisposedException as the office goes; that is expected.
             desktop_->terminate();
@@ -347,21 +376,20 @@ void UnoEngine::Shutdown() {
     if (office_.Started()) {
         office_.Wait(std::chrono::seconds(10));
     }
-    office_.Kill();
+    Drop();
 }
 
 } // namespace
 
 std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string& programFolder,
-                                                 const std::string& profileFolder,
-                                                 const std::string& /*workFolder*/,
-                                                 std::chrono::milliseconds timeLimit) {
+                                                 const std::string& profileFolder, Deadline deadline,
+                                                 std::stop_token stop) {
     // The bridge writes to the office's pipe; when the office dies mid-call
     // (crash, or our own watchdog), that write must fail with EPIPE and become
     // a DisposedException, not kill this whole process with SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
-    auto engine = std::make_unique<UnoEngine>(programFolder, profileFolder, timeLimit);
-    if (!engine->Start()) {
+    auto engine = std::make_unique<UnoEngine>(programFolder, profileFolder);
+    if (!engine->Start(deadline, stop)) {
         return nullptr;
     }
     return engine;

@@ -9,11 +9,12 @@
 
 namespace hexia::office {
 
-// Starts soffice.bin from `programFolder` with the profile and connects to it.
-// Null when this build has no UNO support or the instance does not come up.
+// Starts soffice.bin from `programFolder` with the profile and connects to it,
+// giving up at `deadline` or when a stop is requested. Null when this build
+// has no UNO support or the instance does not come up. An instance that goes
+// down later is started again for the next document, within its own deadline.
 std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string& programFolder,
-                                                 const std::string& profileFolder,
-                                                 const std::string& workFolder,
-                                                 std::chrono::milliseconds timeLimit);
+                                                 const std::string& profileFolder, Deadline deadline,
+                                                 std::stop_token stop);
 
 } // namespace hexia::office

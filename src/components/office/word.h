@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <vector>
 
 namespace hexia::office {
 
@@ -17,11 +19,11 @@ inline constexpr int wdExportFormatPDF = 17;
 // so that a failure can be told apart and tested.
 enum class OfficeStatus {
     Ok,
-    StartFailed,  // the office process could not be started
-    TimedOut,     // it ran past its time limit and was killed
-    ExitFailed,   // it exited with a non-zero code or crashed
-    NoOutput,     // it finished but produced no file
-    BadArgument,  // unsupported format, unreadable source and the like
+    StartFailed, // the office process could not be started
+    TimedOut,    // it ran past its time limit and was killed
+    ExitFailed,  // it exited with a non-zero code or crashed
+    NoOutput,    // it finished but produced no file
+    BadArgument, // unsupported format, unreadable source and the like
 };
 
 class TextRange {
@@ -49,9 +51,27 @@ public:
     virtual void Close() = 0;
 };
 
+// What a batch tells the office suite before its first document. None of it
+// changes what the object model's calls do or give.
+struct BatchPlan {
+    // A folder of the batch's own for intermediate files. It goes when the
+    // batch ends, or with the next emptying of the temp folder when the
+    // process was killed.
+    std::string workFolder;
+    // The Word documents the batch is going to open, in order, so that they
+    // may be converted ahead.
+    std::vector<std::string> documents;
+    // Requested when the batch is to stop (SIGTERM, Ctrl-C): running
+    // conversions are ended at once.
+    std::stop_token stop;
+};
+
 class Application {
 public:
     virtual ~Application() = default;
+    // Called once, before the first document. An office suite that needs none
+    // of it (Word itself) ignores it.
+    virtual void PrepareBatch(const BatchPlan& plan) { (void)plan; }
     virtual void put_Visible(bool visible) = 0;
     virtual std::shared_ptr<office::Documents> get_Documents() = 0;
     // Ends the office suite; nothing it started is left running.

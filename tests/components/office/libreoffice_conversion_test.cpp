@@ -85,6 +85,9 @@ TEST_P(LibreOfficeConversion, ConvertsDocxAndDocToPdfAndGivesTheirText) {
     TempDir dir;
     ASSERT_TRUE(testing::WriteDocx(dir / "申请.docx", BreaksBody()));
     fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "office/breaks.doc", dir / "旧 格式.doc");
+    // A GBK name, as copied from Windows: not UTF-8, which the office insists on.
+    const std::string gbkName = "\xc9\xea\xc7\xeb.docx";
+    ASSERT_TRUE(testing::WriteDocx(dir / gbkName, BreaksBody()));
 
     LibreOfficeOptions options;
     options.profileFolder = dir / "profile";
@@ -94,7 +97,7 @@ TEST_P(LibreOfficeConversion, ConvertsDocxAndDocToPdfAndGivesTheirText) {
     word->put_Visible(false);
     auto documents = word->get_Documents();
     int position = 0;
-    for (const auto& name : {"申请.docx", "旧 格式.doc"}) {
+    for (const std::string& name : {std::string("申请.docx"), std::string("旧 格式.doc"), gbkName}) {
         SCOPED_TRACE(name);
         std::string pdf = dir / (std::to_string(++position) + ".pdf");
         auto document = documents->Open(dir / name, false);

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace hexia::office {
 namespace {
@@ -111,6 +113,36 @@ TEST(LibreOfficeWord, StartsNoOfficeUntilADocumentNeedsIt) {
     EXPECT_FALSE(fs::exists(marker));
 }
 
+TEST(LibreOfficeWord, OneTimeLimitCoversTheSharedInstanceAndTheFallback) {
+    // soffice.bin runs but never accepts a connection, and the fallback's
+    // soffice hangs as well: the document gets one time limit, not one for
+    // each attempt.
+    TempDir dir;
+    auto soffice = FakeSoffice(dir, "exec sleep 30");
+    testing::WriteScript(dir / "soffice.bin", "exec sleep 30");
+    auto options = FakeOptions(dir, soffice);
+    options.mode = LibreOfficeOptions::Mode::Automatic;
+    options.timeLimit = 1s;
+    auto word = CreateWordApplication(options);
+    ASSERT_NE(word, nullptr);
+    ASSERT_TRUE(testing::WriteDocx(dir / "a.docx", "<w:p/>"));
+    auto document = word->get_Documents()->Open(dir / "a.docx");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(document->ExportAsFixedFormat(dir / "a.pdf", wdExportFormatPDF), OfficeStatus::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1900ms);
+    word->Quit();
+}
+
+TEST(OfficeTimeLimit, ComesInSecondsFromTheEnvironment) {
+    const std::pair<const char*, std::chrono::milliseconds> cases[] = {
+        {nullptr, 120s}, {"", 120s},   {"30", 30s},   {"0.5", 500ms}, {"2.25", 2250ms},
+        {"0", 120s},     {"-5", 120s}, {"10s", 120s}, {"abc", 120s},  {"1e9", 120s},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(OfficeTimeLimit(value), expected) << (value ? value : "(unset)");
+    }
+}
+
 TEST(LibreOfficeWord, StartFailureOfTheOffice) {
     TempDir dir;
     // Executable when the application is made, gone when the export runs.
@@ -151,6 +183,74 @@ TEST(LibreOfficeWord, ExportsThroughSofficeWithAPrivateProfile) {
     word->Quit();
     EXPECT_EQ(document->ExportAsFixedFormat(dir / "3.pdf", 17), OfficeStatus::StartFailed);
     EXPECT_FALSE(fs::exists(dir / "3.pdf"));
+}
+
+TEST(LibreOfficeWord, AnnouncedDocumentsAreConvertedAheadOnTwoSeededProfiles) {
+    TempDir dir;
+    // An install with the registry data that names its version.
+    fs::create_directories(dir.Path() / "office/program");
+    fs::create_directories(dir.Path() / "office/share/registry");
+    std::ofstream(dir / "office/share/registry/main.xcd")
+        << "<prop oor:name=\"ooSetupVersion\"><value>7.4</value></prop>";
+    // Each conversion takes a while and writes the source's name as its PDF.
+    auto soffice = testing::WriteScript(dir / "office/program/soffice",
+                                        "out=''; prev=''\n"
+                                        "for a in \"$@\"; do\n"
+                                        "  if [ \"$prev\" = --outdir ]; then out=$a; fi\n"
+                                        "  prev=$a; src=$a\n"
+                                        "done\n"
+                                        "name=$(basename \"$src\")\n"
+                                        "sleep 0.3\n"
+                                        "printf '%s' \"$name\" > \"$out/${name%.*}.pdf\"\n"
+                                        "echo \"$1\" >> '" +
+                                            dir / "calls.log" + "'\n");
+    auto options = FakeOptions(dir, soffice);
+    options.officeProcesses = 2;
+    auto word = CreateWordApplication(options);
+    ASSERT_NE(word, nullptr);
+    fs::create_directories(dir.Path() / "batch");
+    BatchPlan plan;
+    plan.workFolder = dir / "batch";
+    for (const char* name : {"a.docx", "b.docx", "c.docx", "d.docx"}) {
+        ASSERT_TRUE(
+            testing::WriteDocx(dir / name, std::string("<w:p><w:r><w:t>") + name + "</w:t></w:r></w:p>"));
+        plan.documents.push_back(dir / name);
+    }
+    word->PrepareBatch(plan);
+    auto conversions = [&] {
+        const std::string log = ReadAll(dir / "calls.log");
+        return std::count(log.begin(), log.end(), '\n');
+    };
+    // All four are converted before the first is opened.
+    for (int i = 0; i < 500 && conversions() < 4; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const std::string calls = ReadAll(dir / "calls.log");
+    EXPECT_EQ(conversions(), 4) << calls;
+    EXPECT_NE(calls.find("profile\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("profile-2\n"), std::string::npos) << calls;
+    for (const char* profile : {"profile", "profile-2"}) {
+        EXPECT_NE(
+            ReadAll(dir / (std::string(profile) + "/user/registrymodifications.xcu")).find("<value>7.4<"),
+            std::string::npos)
+            << profile;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "batch/office"));
+
+    // Each export gives its own document's PDF, whichever office made it.
+    auto documents = word->get_Documents();
+    int position = 0;
+    for (const char* name : {"a.docx", "b.docx", "c.docx", "d.docx"}) {
+        auto document = documents->Open(dir / name, false);
+        const std::string pdf = dir / (std::to_string(++position) + ".pdf");
+        EXPECT_EQ(document->ExportAsFixedFormat(pdf, wdExportFormatPDF), OfficeStatus::Ok);
+        EXPECT_EQ(ReadAll(pdf), name);
+        EXPECT_EQ(document->Range()->Text(), std::string(name) + "\r");
+    }
+    EXPECT_EQ(conversions(), 4) << "nothing converted twice";
+    documents->Close();
+    word->Quit();
+    EXPECT_FALSE(fs::exists(dir.Path() / "batch/office"));
 }
 
 TEST(LibreOfficeWord, TextOfDocxIsReadDirectlyAndOtherFormatsThroughDocx) {

@@ -1,0 +1,114 @@
+#include "components/office/office_profile.h"
+
+#include "util/file_lock.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace hexia::office {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string VersionItem(const std::string& version) {
+    return "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+           "oor:op=\"fuse\"><value>" +
+           version + "</value></prop></item>\n";
+}
+
+bool IsPlainVersion(const std::string& version) {
+    return !version.empty() && version.size() < 16 &&
+           version.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+} // namespace
+
+std::string InstalledOfficeVersion(const std::string& programFolder) {
+    const std::string data = ReadFile(fs::path(programFolder) / ".." / "share" / "registry" / "main.xcd");
+    const std::string key = "<prop oor:name=\"ooSetupVersion\">";
+    std::size_t at = data.find(key);
+    if (at == std::string::npos) {
+        return "";
+    }
+    at = data.find("<value>", at);
+    const std::size_t end = at == std::string::npos ? at : data.find("</value>", at);
+    if (end == std::string::npos) {
+        return "";
+    }
+    std::string version = data.substr(at + 7, end - at - 7);
+    return IsPlainVersion(version) ? version : "";
+}
+
+bool SeedProfileVersion(const std::string& profileFolder, const std::string& version) {
+    if (!IsPlainVersion(version)) {
+        return false;
+    }
+    const fs::path user = fs::path(profileFolder) / "user";
+    const fs::path file = user / "registrymodifications.xcu";
+    std::string text = ReadFile(file);
+    const std::string item = VersionItem(version);
+    if (text.find(item) != std::string::npos) {
+        return true;
+    }
+    // Another version recorded before (the office was upgraded): that item
+    // goes, ours takes its place.
+    const std::size_t old = text.find("<prop oor:name=\"ooSetupLastVersion\"");
+    if (old != std::string::npos) {
+        const std::size_t begin = text.rfind("<item", old);
+        const std::size_t end = text.find("</item>", old);
+        if (begin != std::string::npos && end != std::string::npos) {
+            std::size_t after = end + 7;
+            if (after < text.size() && text[after] == '\n') {
+                ++after;
+            }
+            text.erase(begin, after - begin);
+        }
+    }
+    const std::size_t close = text.rfind("</oor:items>");
+    if (close == std::string::npos) {
+        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+               "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
+               item + "</oor:items>\n";
+    } else {
+        text.insert(close, item);
+    }
+    std::error_code error;
+    fs::create_directories(user, error);
+    // Written beside and renamed, so that a profile is never left with half a file.
+    const fs::path temporary = user / ("registrymodifications.xcu.hexia-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            fs::remove(temporary, error);
+            return false;
+        }
+    }
+    fs::rename(temporary, file, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+int LockProfile(const std::string& profile) {
+    std::error_code ignored;
+    fs::create_directories(fs::path(profile).parent_path(), ignored);
+    return AcquireFileLock(profile + ".lock", LockMode::Exclusive, false);
+}
+
+} // namespace hexia::office
