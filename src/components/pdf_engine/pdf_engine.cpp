@@ -1,7 +1,5 @@
 #include "components/pdf_engine/pdf_engine.h"
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include <poppler/cpp/poppler-document.h>
@@ -10,6 +8,7 @@
 
 #include "components/pdf_engine/page_copy.h"
 #include "components/pdf_engine/page_text.h"
+#include "components/pdf_engine/pdf_source.h"
 
 namespace hexia {
 namespace {
@@ -22,22 +21,6 @@ void SilencePoppler() {
     std::call_once(once, [] { poppler::set_debug_error_function(DiscardPopplerMessage, nullptr); });
 }
 
-std::unique_ptr<poppler::document> LoadDocument(const std::string& path, const std::string& password) {
-    // Reading the whole file first spares poppler thousands of small reads
-    // from disk; the document takes the bytes over.
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    poppler::byte_array data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
-        return nullptr;
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_data(&data, password, password));
-    if (!document || document->is_locked()) {
-        return nullptr;
-    }
-    return document;
-}
-
 std::string TextOfPage(poppler::document& document, int page) {
     if (page < 1 || page > document.pages()) {
         return "";
@@ -47,6 +30,10 @@ std::string TextOfPage(poppler::document& document, int page) {
 }
 
 } // namespace
+
+PdfEngine::OpenFile::OpenFile() = default;
+PdfEngine::OpenFile::OpenFile(OpenFile&&) noexcept = default;
+PdfEngine::OpenFile::~OpenFile() = default;
 
 PdfEngine::PdfEngine() {
     SilencePoppler();
@@ -69,7 +56,8 @@ int PdfEngine::SetGlobalOrigin(int /*origin*/) {
 std::string PdfEngine::ExtractFilePageText(const std::string& inputFileName, const std::string& password,
                                            int page, int /*options*/) {
     try {
-        std::unique_ptr<poppler::document> document = LoadDocument(inputFileName, password);
+        std::shared_ptr<PdfSource> source = PdfSource::Read(inputFileName, password);
+        std::unique_ptr<poppler::document> document = source ? source->NewTextDocument() : nullptr;
         return document ? TextOfPage(*document, page) : "";
     } catch (...) {
         return "";
@@ -78,12 +66,14 @@ std::string PdfEngine::ExtractFilePageText(const std::string& inputFileName, con
 
 int PdfEngine::DAOpenFileReadOnly(const std::string& inputFileName, const std::string& password) {
     try {
-        std::unique_ptr<poppler::document> document = LoadDocument(inputFileName, password);
-        if (!document) {
+        OpenFile file;
+        file.textSource = PdfSource::Read(inputFileName, password);
+        file.document = file.textSource ? file.textSource->NewTextDocument() : nullptr;
+        if (!file.document)
             return 0;
-        }
-        int handle = ++lastHandle;
-        documents.emplace(handle, std::move(document));
+        file.copySource = file.textSource;
+        const int handle = ++lastHandle;
+        files.emplace(handle, std::move(file));
         return handle;
     } catch (...) {
         return 0;
@@ -91,8 +81,8 @@ int PdfEngine::DAOpenFileReadOnly(const std::string& inputFileName, const std::s
 }
 
 poppler::document* PdfEngine::Document(int fileHandle) const {
-    auto found = documents.find(fileHandle);
-    return found == documents.end() ? nullptr : found->second.get();
+    auto found = files.find(fileHandle);
+    return found == files.end() ? nullptr : found->second.document.get();
 }
 
 int PdfEngine::DAGetPageCount(int fileHandle) {
@@ -115,12 +105,42 @@ std::string PdfEngine::DAExtractPageText(int fileHandle, int pageRef, int /*opti
 }
 
 int PdfEngine::DACloseFile(int fileHandle) {
-    return documents.erase(fileHandle) > 0 ? 1 : 0;
+    return files.erase(fileHandle) > 0 ? 1 : 0;
+}
+
+std::shared_ptr<PdfSource> PdfEngine::CopySource(const std::string& inputFileName,
+                                                 const std::string& password) {
+    for (auto& [handle, file] : files) {
+        if (!file.copySource->Serves(inputFileName, password))
+            continue;
+        if (!file.copySource->IsCurrent()) {
+            std::shared_ptr<PdfSource> reread = PdfSource::Read(inputFileName, password);
+            if (!reread)
+                return nullptr;
+            file.copySource = std::move(reread);
+        }
+        return file.copySource;
+    }
+    // Not open: read for this one copy.
+    return PdfSource::Read(inputFileName, password);
 }
 
 int PdfEngine::ExtractFilePages(const std::string& inputFileName, const std::string& password,
                                 const std::string& outputFileName, const std::string& rangeList) {
-    return CopyPages(inputFileName, password, outputFileName, rangeList) ? 1 : 0;
+    try {
+        std::shared_ptr<PdfSource> source = CopySource(inputFileName, password);
+        QPDF* parsed = source ? source->PageDocument() : nullptr;
+        if (!parsed)
+            return 0;
+        if (CopyPages(*parsed, outputFileName, rangeList))
+            return 1;
+        // A failed copy may have stopped half-way through the parse's objects:
+        // the next copy starts from a fresh parse.
+        source->ForgetPageDocument();
+        return 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 int PdfEngine::ExtractFilePagesEx(const std::string& inputFileName, const std::string& password,
