@@ -4,10 +4,9 @@
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-page.h>
 
 #include "components/pdf_engine/page_copy.h"
-#include "components/pdf_engine/page_text.h"
+#include "components/pdf_engine/page_text_prefetch.h"
 #include "components/pdf_engine/pdf_source.h"
 
 namespace hexia {
@@ -21,19 +20,7 @@ void SilencePoppler() {
     std::call_once(once, [] { poppler::set_debug_error_function(DiscardPopplerMessage, nullptr); });
 }
 
-std::string TextOfPage(poppler::document& document, int page) {
-    if (page < 1 || page > document.pages()) {
-        return "";
-    }
-    std::unique_ptr<poppler::page> pdfPage(document.create_page(page - 1));
-    return pdfPage ? PageText(*pdfPage) : "";
-}
-
 } // namespace
-
-PdfEngine::OpenFile::OpenFile() = default;
-PdfEngine::OpenFile::OpenFile(OpenFile&&) noexcept = default;
-PdfEngine::OpenFile::~OpenFile() = default;
 
 PdfEngine::PdfEngine() {
     SilencePoppler();
@@ -66,12 +53,14 @@ std::string PdfEngine::ExtractFilePageText(const std::string& inputFileName, con
 
 int PdfEngine::DAOpenFileReadOnly(const std::string& inputFileName, const std::string& password) {
     try {
-        OpenFile file;
-        file.textSource = PdfSource::Read(inputFileName, password);
-        file.document = file.textSource ? file.textSource->NewTextDocument() : nullptr;
-        if (!file.document)
+        std::shared_ptr<PdfSource> source = PdfSource::Read(inputFileName, password);
+        std::unique_ptr<poppler::document> document = source ? source->NewTextDocument() : nullptr;
+        if (!document)
             return 0;
-        file.copySource = file.textSource;
+        const int pages = document->pages();
+        OpenFile file;
+        file.copySource = source;
+        file.texts = std::make_unique<PageTextPrefetch>(source, std::move(document), pages);
         const int handle = ++lastHandle;
         files.emplace(handle, std::move(file));
         return handle;
@@ -80,25 +69,25 @@ int PdfEngine::DAOpenFileReadOnly(const std::string& inputFileName, const std::s
     }
 }
 
-poppler::document* PdfEngine::Document(int fileHandle) const {
+PageTextPrefetch* PdfEngine::Texts(int fileHandle) const {
     auto found = files.find(fileHandle);
-    return found == files.end() ? nullptr : found->second.document.get();
+    return found == files.end() ? nullptr : found->second.texts.get();
 }
 
 int PdfEngine::DAGetPageCount(int fileHandle) {
-    poppler::document* document = Document(fileHandle);
-    return document ? document->pages() : 0;
+    PageTextPrefetch* texts = Texts(fileHandle);
+    return texts ? texts->PageCount() : 0;
 }
 
 int PdfEngine::DAFindPage(int fileHandle, int page) {
-    poppler::document* document = Document(fileHandle);
-    return document && page >= 1 && page <= document->pages() ? page : 0;
+    PageTextPrefetch* texts = Texts(fileHandle);
+    return texts && page >= 1 && page <= texts->PageCount() ? page : 0;
 }
 
 std::string PdfEngine::DAExtractPageText(int fileHandle, int pageRef, int /*options*/) {
     try {
-        poppler::document* document = Document(fileHandle);
-        return document ? TextOfPage(*document, pageRef) : "";
+        PageTextPrefetch* texts = Texts(fileHandle);
+        return texts ? texts->Text(pageRef) : "";
     } catch (...) {
         return "";
     }

@@ -1,8 +1,8 @@
 // The built-in PDF component: poppler reads page text, qpdf copies pages.
 // Every call catches whatever the libraries throw and returns 0 or "".
 //
-// A file opened with DAOpenFileReadOnly is read into memory once: poppler
-// reads its page texts from those bytes, and the ExtractFilePages calls for
+// A file opened with DAOpenFileReadOnly is read into memory once: its page
+// texts are read ahead on worker threads, and the ExtractFilePages calls for
 // the same file name copy from one qpdf parse of the same bytes, for as long
 // as the file on disk keeps the size and modification time it had. A file
 // that changed is read and parsed again. DACloseFile lets it all go.
@@ -14,12 +14,9 @@
 
 #include "components/pdf_component.h"
 
-namespace poppler {
-class document;
-}
-
 namespace hexia {
 
+class PageTextPrefetch;
 class PdfSource;
 
 class PdfEngine final : public PdfComponent {
@@ -54,18 +51,13 @@ public:
 
 private:
     struct OpenFile {
-        OpenFile();
-        OpenFile(OpenFile&&) noexcept;
-        ~OpenFile();
-        // In this order, so that the document goes before the bytes it reads.
-        std::shared_ptr<PdfSource> textSource;
-        std::unique_ptr<poppler::document> document;
+        std::unique_ptr<PageTextPrefetch> texts;
         // Where page copies of this file name come from: the bytes read at
         // opening, or a newer reading once the file changed.
         std::shared_ptr<PdfSource> copySource;
     };
 
-    poppler::document* Document(int fileHandle) const;
+    PageTextPrefetch* Texts(int fileHandle) const;
     // The current bytes of the file for page copies; null when it cannot be read.
     std::shared_ptr<PdfSource> CopySource(const std::string& inputFileName, const std::string& password);
 
