@@ -1,12 +1,14 @@
 #include "components/pdf_engine/pdf_engine.h"
 
 #include <mutex>
+#include <optional>
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
 
 #include "components/pdf_engine/page_copy.h"
 #include "components/pdf_engine/page_text_prefetch.h"
+#include "components/pdf_engine/parsed_source_cache.h"
 #include "components/pdf_engine/pdf_source.h"
 
 namespace hexia {
@@ -20,9 +22,25 @@ void SilencePoppler() {
     std::call_once(once, [] { poppler::set_debug_error_function(DiscardPopplerMessage, nullptr); });
 }
 
+// The file parsed for page text: the cache's parse when it is still current,
+// otherwise a new reading. Empty when the file cannot be read or opened.
+std::optional<ParsedSource> ParseForText(ParsedSourceCache& cache, const std::string& path,
+                                         const std::string& password) {
+    if (std::optional<ParsedSource> kept = cache.Take(path, password))
+        return kept;
+    std::shared_ptr<PdfSource> source = PdfSource::Read(path, password);
+    if (!source)
+        return std::nullopt;
+    std::unique_ptr<poppler::document> document = source->NewTextDocument();
+    if (!document)
+        return std::nullopt;
+    return ParsedSource(std::move(source), std::move(document));
+}
+
 } // namespace
 
-PdfEngine::PdfEngine() {
+PdfEngine::PdfEngine(std::shared_ptr<ParsedSourceCache> cache_)
+    : cache(cache_ ? std::move(cache_) : std::make_shared<ParsedSourceCache>()) {
     SilencePoppler();
 }
 
@@ -43,9 +61,12 @@ int PdfEngine::SetGlobalOrigin(int /*origin*/) {
 std::string PdfEngine::ExtractFilePageText(const std::string& inputFileName, const std::string& password,
                                            int page, int /*options*/) {
     try {
-        std::shared_ptr<PdfSource> source = PdfSource::Read(inputFileName, password);
-        std::unique_ptr<poppler::document> document = source ? source->NewTextDocument() : nullptr;
-        return document ? TextOfPage(*document, page) : "";
+        std::optional<ParsedSource> parsed = ParseForText(*cache, inputFileName, password);
+        if (!parsed)
+            return "";
+        std::string text = TextOfPage(*parsed->document, page);
+        cache->Keep(std::move(*parsed));
+        return text;
     } catch (...) {
         return "";
     }
@@ -53,14 +74,13 @@ std::string PdfEngine::ExtractFilePageText(const std::string& inputFileName, con
 
 int PdfEngine::DAOpenFileReadOnly(const std::string& inputFileName, const std::string& password) {
     try {
-        std::shared_ptr<PdfSource> source = PdfSource::Read(inputFileName, password);
-        std::unique_ptr<poppler::document> document = source ? source->NewTextDocument() : nullptr;
-        if (!document)
+        std::optional<ParsedSource> parsed = ParseForText(*cache, inputFileName, password);
+        if (!parsed)
             return 0;
-        const int pages = document->pages();
+        const int pages = parsed->document->pages();
         OpenFile file;
-        file.copySource = source;
-        file.texts = std::make_unique<PageTextPrefetch>(source, std::move(document), pages);
+        file.copySource = parsed->source;
+        file.texts = std::make_unique<PageTextPrefetch>(parsed->source, std::move(parsed->document), pages);
         const int handle = ++lastHandle;
         files.emplace(handle, std::move(file));
         return handle;

@@ -17,11 +17,14 @@
 namespace hexia {
 
 class PageTextPrefetch;
+class ParsedSourceCache;
 class PdfSource;
 
 class PdfEngine final : public PdfComponent {
 public:
-    PdfEngine();
+    // Engines that share `cache` hand the file read last by ExtractFilePageText
+    // on to the next DAOpenFileReadOnly of that file; none: a cache of its own.
+    explicit PdfEngine(std::shared_ptr<ParsedSourceCache> cache = nullptr);
     ~PdfEngine() override;
     PdfEngine(const PdfEngine&) = delete;
     PdfEngine& operator=(const PdfEngine&) = delete;
@@ -61,6 +64,7 @@ private:
     // The current bytes of the file for page copies; null when it cannot be read.
     std::shared_ptr<PdfSource> CopySource(const std::string& inputFileName, const std::string& password);
 
+    std::shared_ptr<ParsedSourceCache> cache;
     std::map<int, OpenFile> files;
     int lastHandle = 0;
 };

@@ -242,6 +242,30 @@ TEST_F(PdfEngineTest, AFileChangedBetweenOpenAndExtractIsReadAgain) {
     pdf.DACloseFile(handle);
 }
 
+// The classification reads first pages on an instance of its own; the shared
+// instance may take that parse over, but only while the file is unchanged.
+TEST_F(PdfEngineTest, InstancesOfOneRegistryShareAParseOnlyWhileTheFileIsUnchanged) {
+    const fs::path source = folder / "source.pdf";
+    fs::copy_file(Fixture("application.pdf"), source);
+    PdfLibrary classification;
+    LoadPdfComponent(classification);
+    const std::string firstPage = classification.ExtractFilePageText(source.string(), 1, 0);
+    ASSERT_FALSE(firstPage.empty());
+
+    int handle = pdf.DAOpenFileReadOnly(source.string());
+    EXPECT_EQ(pdf.DAGetPageCount(handle), 7);
+    EXPECT_EQ(pdf.DAExtractPageText(handle, pdf.DAFindPage(handle, 1), 7), firstPage);
+    pdf.DACloseFile(handle);
+
+    classification.ExtractFilePageText(source.string(), 1, 0);
+    const auto before = fs::last_write_time(source);
+    fs::copy_file(Fixture("glyphs.pdf"), source, fs::copy_options::overwrite_existing);
+    fs::last_write_time(source, before + std::chrono::seconds(2));
+    handle = pdf.DAOpenFileReadOnly(source.string());
+    EXPECT_EQ(pdf.DAGetPageCount(handle), 1);
+    pdf.DACloseFile(handle);
+}
+
 TEST_F(PdfEngineTest, ExtractFilePagesFailuresWriteNothing) {
     std::string output = (folder / "book.pdf").string();
     struct Case {
