@@ -8,15 +8,18 @@
 #include <poppler/cpp/poppler-document.h>
 #include <qpdf/QPDF.hh>
 
+#include "util/paths.h"
+
 namespace hexia {
 
 std::optional<FileStamp> StampOf(const std::string& path) {
     std::error_code error;
+    const std::filesystem::path file = PathFromUtf8(path);
     FileStamp stamp;
-    stamp.size = std::filesystem::file_size(path, error);
+    stamp.size = std::filesystem::file_size(file, error);
     if (error)
         return std::nullopt;
-    stamp.modified = std::filesystem::last_write_time(path, error);
+    stamp.modified = std::filesystem::last_write_time(file, error);
     if (error)
         return std::nullopt;
     return stamp;
@@ -26,7 +29,7 @@ std::shared_ptr<PdfSource> PdfSource::Read(const std::string& path, const std::s
     std::optional<FileStamp> stamp = StampOf(path);
     if (!stamp)
         return nullptr;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in)
         return nullptr;
     // One read of the size the file had; a file that grew meanwhile is read to its end.
