@@ -1,6 +1,10 @@
 #include "components/pdf_engine/pdf_engine.h"
 
 #include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 
 #include <poppler/cpp/poppler-document.h>
@@ -16,10 +20,25 @@ namespace {
 
 void DiscardPopplerMessage(const std::string& /*message*/, void* /*closure*/) {}
 
+// Reading a page's text allocates and frees the page's decoded fonts, often
+// a few hundred kilobytes each. With glibc's default thresholds each such
+// free on a worker thread hands the memory back to the system (madvise), and
+// the next page faults it in again: a third more CPU time for page text. Up
+// to these sizes the memory stays with the process instead.
+void KeepFreedMemoryForTheNextPage() {
+#ifdef __GLIBC__
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
+}
+
 // poppler prints syntax errors of damaged files to stderr unless told otherwise.
-void SilencePoppler() {
+void PrepareProcess() {
     static std::once_flag once;
-    std::call_once(once, [] { poppler::set_debug_error_function(DiscardPopplerMessage, nullptr); });
+    std::call_once(once, [] {
+        poppler::set_debug_error_function(DiscardPopplerMessage, nullptr);
+        KeepFreedMemoryForTheNextPage();
+    });
 }
 
 // The file parsed for page text: the cache's parse when it is still current,
@@ -41,7 +60,7 @@ std::optional<ParsedSource> ParseForText(ParsedSourceCache& cache, const std::st
 
 PdfEngine::PdfEngine(std::shared_ptr<ParsedSourceCache> cache_)
     : cache(cache_ ? std::move(cache_) : std::make_shared<ParsedSourceCache>()) {
-    SilencePoppler();
+    PrepareProcess();
 }
 
 PdfEngine::~PdfEngine() = default;
