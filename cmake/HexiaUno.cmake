@@ -91,7 +91,6 @@ function(hexia_office_use_uno target)
     target_link_options(hexia_uno PRIVATE "LINKER:-rpath-link,${program}" "LINKER:-rpath,${program}"
                         "LINKER:--enable-new-dtags")
 
-    add_dependencies(${target} hexia_uno)
     target_compile_definitions(${target} PRIVATE HEXIA_HAVE_UNO HEXIA_UNO_MODULE_BUILT="$<TARGET_FILE:hexia_uno>"
                                                  HEXIA_UNO_MODULE_NAME="$<TARGET_FILE_NAME:hexia_uno>")
     target_link_libraries(${target} INTERFACE ${CMAKE_DL_LIBS})
