@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "util/paths.h"
+
 namespace hexia {
 
 namespace {
@@ -159,10 +161,6 @@ bool BreaksStructure(std::string_view section, std::string_view key, std::string
     return Trim(section).empty() || Trim(key).empty() || hasLineBreak(section) || hasLineBreak(key) ||
            hasLineBreak(value) || section.find(']') != std::string_view::npos ||
            key.find('=') != std::string_view::npos || Trim(key).front() == ';' || Trim(key).front() == '[';
-}
-
-std::filesystem::path PathFromUtf8(const std::string& path) {
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
 // The file's bytes; "" for a missing file; nothing when it exists but cannot be read.

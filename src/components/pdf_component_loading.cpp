@@ -1,5 +1,6 @@
 #include "components/pdf_component_loading.h"
 
+#include "components/pdf_engine/parsed_source_cache.h"
 #include "components/pdf_engine/pdf_engine.h"
 
 namespace hexia {
@@ -23,7 +24,11 @@ std::shared_ptr<PdfComponent> PdfComponentRegistry::Create(const std::string& pr
 const PdfComponentRegistry& PdfComponentRegistry::BuiltIn() {
     static const PdfComponentRegistry registry = [] {
         PdfComponentRegistry builtIn;
-        builtIn.Register(PdfComponentProgId, [] { return std::make_shared<PdfEngine>(); });
+        // Its engines share one parse cache, so that the shared instance takes
+        // over what the classification instance has just parsed.
+        builtIn.Register(PdfComponentProgId, [cache = std::make_shared<ParsedSourceCache>()] {
+            return std::make_shared<PdfEngine>(cache);
+        });
         return builtIn;
     }();
     return registry;

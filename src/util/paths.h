@@ -3,6 +3,7 @@
 // both be tested on any platform. The program itself uses NativePathStyle.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ inline constexpr PathStyle NativePathStyle = PathStyle::Windows;
 #else
 inline constexpr PathStyle NativePathStyle = PathStyle::Posix;
 #endif
+
+// The file-system path for a UTF-8 text. Our texts are UTF-8, and a path made
+// from a narrow string would be read in the ANSI code page on Windows.
+std::filesystem::path PathFromUtf8(std::string_view path);
 
 // "\\" for Windows, "/" for POSIX.
 char PathSeparator(PathStyle style = NativePathStyle);

@@ -1,17 +1,6 @@
+// Built into the module libhexia_uno.so, which uno_loader.cpp loads when an
+// office is first needed.
 #include "components/office/uno_engine.h"
-
-#ifndef HEXIA_HAVE_UNO
-
-namespace hexia::office {
-
-std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string&, const std::string&, Deadline,
-                                                 std::stop_token) {
-    return nullptr;
-}
-
-} // namespace hexia::office
-
-#else
 
 #include "components/office/child_process.h"
 #include "components/office/office_pipes.h"
@@ -397,4 +386,7 @@ std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string& programFolde
 
 } // namespace hexia::office
 
-#endif
+// The module's one exported name: the start function, with the signature of
+// the header, so that the loader and the module cannot disagree about it.
+extern "C" __attribute__((visibility("default")))
+const decltype(&hexia::office::StartUnoEngine) hexia_uno_start_engine = &hexia::office::StartUnoEngine;

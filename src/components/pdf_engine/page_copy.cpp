@@ -65,16 +65,12 @@ std::optional<std::vector<int>> ParsePageRanges(std::string_view rangeList, int 
     return pages;
 }
 
-bool CopyPages(const std::string& inputFileName, const std::string& password,
-               const std::string& outputFileName, std::string_view rangeList) {
+bool CopyPages(QPDF& source, const std::string& outputFileName, std::string_view rangeList) {
     if (outputFileName.empty()) {
         return false;
     }
     std::filesystem::path temporary = TemporaryPathBeside(outputFileName);
     try {
-        QPDF source;
-        source.setSuppressWarnings(true);
-        source.processFile(inputFileName.c_str(), password.c_str());
         std::vector<QPDFPageObjectHelper> sourcePages = QPDFPageDocumentHelper(source).getAllPages();
         std::optional<std::vector<int>> pages =
             ParsePageRanges(rangeList, static_cast<int>(sourcePages.size()));

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+class QPDF;
+
 namespace hexia {
 
 // The page numbers (1-based, in order) that a range list names: runs "a-b"
@@ -13,11 +15,11 @@ namespace hexia {
 // is reversed, or a page lies outside 1..pageCount.
 std::optional<std::vector<int>> ParsePageRanges(std::string_view rangeList, int pageCount);
 
-// Writes the pages of `rangeList` from `inputFileName` to a new, unencrypted
-// PDF at `outputFileName`, replacing any file there. The PDF is written beside
-// the output under a temporary name and renamed into place, so a failure
-// leaves no partial file. True when the PDF was written. Never throws.
-bool CopyPages(const std::string& inputFileName, const std::string& password,
-               const std::string& outputFileName, std::string_view rangeList);
+// Writes the pages of `rangeList` from the parsed `source` to a new,
+// unencrypted PDF at `outputFileName`, replacing any file there. The PDF is
+// written beside the output under a temporary name and renamed into place, so
+// a failure leaves no partial file. True when the PDF was written. Never
+// throws. The source only gives objects, so one parse serves many copies.
+bool CopyPages(QPDF& source, const std::string& outputFileName, std::string_view rangeList);
 
 } // namespace hexia

@@ -1,55 +1,66 @@
 #include "components/pdf_engine/pdf_engine.h"
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <optional>
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-page.h>
 
 #include "components/pdf_engine/page_copy.h"
-#include "components/pdf_engine/page_text.h"
+#include "components/pdf_engine/page_text_prefetch.h"
+#include "components/pdf_engine/parsed_source_cache.h"
+#include "components/pdf_engine/pdf_source.h"
 
 namespace hexia {
 namespace {
 
 void DiscardPopplerMessage(const std::string& /*message*/, void* /*closure*/) {}
 
+// Reading a page's text allocates and frees the page's decoded fonts, often
+// a few hundred kilobytes each. With glibc's default thresholds each such
+// free on a worker thread hands the memory back to the system (madvise), and
+// the next page faults it in again: a third more CPU time for page text. Up
+// to these sizes the memory stays with the process instead.
+void KeepFreedMemoryForTheNextPage() {
+#ifdef __GLIBC__
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
+}
+
 // poppler prints syntax errors of damaged files to stderr unless told otherwise.
-void SilencePoppler() {
+void PrepareProcess() {
     static std::once_flag once;
-    std::call_once(once, [] { poppler::set_debug_error_function(DiscardPopplerMessage, nullptr); });
+    std::call_once(once, [] {
+        poppler::set_debug_error_function(DiscardPopplerMessage, nullptr);
+        KeepFreedMemoryForTheNextPage();
+    });
 }
 
-std::unique_ptr<poppler::document> LoadDocument(const std::string& path, const std::string& password) {
-    // Reading the whole file first spares poppler thousands of small reads
-    // from disk; the document takes the bytes over.
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    poppler::byte_array data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
-        return nullptr;
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_data(&data, password, password));
-    if (!document || document->is_locked()) {
-        return nullptr;
-    }
-    return document;
-}
-
-std::string TextOfPage(poppler::document& document, int page) {
-    if (page < 1 || page > document.pages()) {
-        return "";
-    }
-    std::unique_ptr<poppler::page> pdfPage(document.create_page(page - 1));
-    return pdfPage ? PageText(*pdfPage) : "";
+// The file parsed for page text: the cache's parse when it is still current,
+// otherwise a new reading. Empty when the file cannot be read or opened.
+std::optional<ParsedSource> ParseForText(ParsedSourceCache& cache, const std::string& path,
+                                         const std::string& password) {
+    if (std::optional<ParsedSource> kept = cache.Take(path, password))
+        return kept;
+    std::shared_ptr<PdfSource> source = PdfSource::Read(path, password);
+    if (!source)
+        return std::nullopt;
+    std::unique_ptr<poppler::document> document = source->NewTextDocument();
+    if (!document)
+        return std::nullopt;
+    return ParsedSource(std::move(source), std::move(document));
 }
 
 } // namespace
 
-PdfEngine::PdfEngine() {
-    SilencePoppler();
+PdfEngine::PdfEngine(std::shared_ptr<ParsedSourceCache> cache_)
+    : cache(cache_ ? std::move(cache_) : std::make_shared<ParsedSourceCache>()) {
+    PrepareProcess();
 }
 
 PdfEngine::~PdfEngine() = default;
@@ -69,8 +80,12 @@ int PdfEngine::SetGlobalOrigin(int /*origin*/) {
 std::string PdfEngine::ExtractFilePageText(const std::string& inputFileName, const std::string& password,
                                            int page, int /*options*/) {
     try {
-        std::unique_ptr<poppler::document> document = LoadDocument(inputFileName, password);
-        return document ? TextOfPage(*document, page) : "";
+        std::optional<ParsedSource> parsed = ParseForText(*cache, inputFileName, password);
+        if (!parsed)
+            return "";
+        std::string text = TextOfPage(*parsed->document, page);
+        cache->Keep(std::move(*parsed));
+        return text;
     } catch (...) {
         return "";
     }
@@ -78,49 +93,82 @@ std::string PdfEngine::ExtractFilePageText(const std::string& inputFileName, con
 
 int PdfEngine::DAOpenFileReadOnly(const std::string& inputFileName, const std::string& password) {
     try {
-        std::unique_ptr<poppler::document> document = LoadDocument(inputFileName, password);
-        if (!document) {
+        std::optional<ParsedSource> parsed = ParseForText(*cache, inputFileName, password);
+        if (!parsed)
             return 0;
-        }
-        int handle = ++lastHandle;
-        documents.emplace(handle, std::move(document));
+        const int pages = parsed->document->pages();
+        OpenFile file;
+        file.copySource = parsed->source;
+        file.texts = std::make_unique<PageTextPrefetch>(parsed->source, std::move(parsed->document), pages);
+        const int handle = ++lastHandle;
+        files.emplace(handle, std::move(file));
         return handle;
     } catch (...) {
         return 0;
     }
 }
 
-poppler::document* PdfEngine::Document(int fileHandle) const {
-    auto found = documents.find(fileHandle);
-    return found == documents.end() ? nullptr : found->second.get();
+PageTextPrefetch* PdfEngine::Texts(int fileHandle) const {
+    auto found = files.find(fileHandle);
+    return found == files.end() ? nullptr : found->second.texts.get();
 }
 
 int PdfEngine::DAGetPageCount(int fileHandle) {
-    poppler::document* document = Document(fileHandle);
-    return document ? document->pages() : 0;
+    PageTextPrefetch* texts = Texts(fileHandle);
+    return texts ? texts->PageCount() : 0;
 }
 
 int PdfEngine::DAFindPage(int fileHandle, int page) {
-    poppler::document* document = Document(fileHandle);
-    return document && page >= 1 && page <= document->pages() ? page : 0;
+    PageTextPrefetch* texts = Texts(fileHandle);
+    return texts && page >= 1 && page <= texts->PageCount() ? page : 0;
 }
 
 std::string PdfEngine::DAExtractPageText(int fileHandle, int pageRef, int /*options*/) {
     try {
-        poppler::document* document = Document(fileHandle);
-        return document ? TextOfPage(*document, pageRef) : "";
+        PageTextPrefetch* texts = Texts(fileHandle);
+        return texts ? texts->Text(pageRef) : "";
     } catch (...) {
         return "";
     }
 }
 
 int PdfEngine::DACloseFile(int fileHandle) {
-    return documents.erase(fileHandle) > 0 ? 1 : 0;
+    return files.erase(fileHandle) > 0 ? 1 : 0;
+}
+
+std::shared_ptr<PdfSource> PdfEngine::CopySource(const std::string& inputFileName,
+                                                 const std::string& password) {
+    for (auto& [handle, file] : files) {
+        if (!file.copySource->Serves(inputFileName, password))
+            continue;
+        if (!file.copySource->IsCurrent()) {
+            std::shared_ptr<PdfSource> reread = PdfSource::Read(inputFileName, password);
+            if (!reread)
+                return nullptr;
+            file.copySource = std::move(reread);
+        }
+        return file.copySource;
+    }
+    // Not open: read for this one copy.
+    return PdfSource::Read(inputFileName, password);
 }
 
 int PdfEngine::ExtractFilePages(const std::string& inputFileName, const std::string& password,
                                 const std::string& outputFileName, const std::string& rangeList) {
-    return CopyPages(inputFileName, password, outputFileName, rangeList) ? 1 : 0;
+    try {
+        std::shared_ptr<PdfSource> source = CopySource(inputFileName, password);
+        QPDF* parsed = source ? source->PageDocument() : nullptr;
+        if (!parsed)
+            return 0;
+        if (CopyPages(*parsed, outputFileName, rangeList))
+            return 1;
+        // A failed copy may have stopped half-way through the parse's objects:
+        // the next copy starts from a fresh parse.
+        source->ForgetPageDocument();
+        return 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 int PdfEngine::ExtractFilePagesEx(const std::string& inputFileName, const std::string& password,

@@ -1,5 +1,11 @@
 // The built-in PDF component: poppler reads page text, qpdf copies pages.
 // Every call catches whatever the libraries throw and returns 0 or "".
+//
+// A file opened with DAOpenFileReadOnly is read into memory once: its page
+// texts are read ahead on worker threads, and the ExtractFilePages calls for
+// the same file name copy from one qpdf parse of the same bytes, for as long
+// as the file on disk keeps the size and modification time it had. A file
+// that changed is read and parsed again. DACloseFile lets it all go.
 #pragma once
 
 #include <map>
@@ -8,15 +14,17 @@
 
 #include "components/pdf_component.h"
 
-namespace poppler {
-class document;
-}
-
 namespace hexia {
+
+class PageTextPrefetch;
+class ParsedSourceCache;
+class PdfSource;
 
 class PdfEngine final : public PdfComponent {
 public:
-    PdfEngine();
+    // Engines that share `cache` hand the file read last by ExtractFilePageText
+    // on to the next DAOpenFileReadOnly of that file; none: a cache of its own.
+    explicit PdfEngine(std::shared_ptr<ParsedSourceCache> cache = nullptr);
     ~PdfEngine() override;
     PdfEngine(const PdfEngine&) = delete;
     PdfEngine& operator=(const PdfEngine&) = delete;
@@ -45,9 +53,19 @@ public:
                            int options) override;
 
 private:
-    poppler::document* Document(int fileHandle) const;
+    struct OpenFile {
+        std::unique_ptr<PageTextPrefetch> texts;
+        // Where page copies of this file name come from: the bytes read at
+        // opening, or a newer reading once the file changed.
+        std::shared_ptr<PdfSource> copySource;
+    };
 
-    std::map<int, std::unique_ptr<poppler::document>> documents;
+    PageTextPrefetch* Texts(int fileHandle) const;
+    // The current bytes of the file for page copies; null when it cannot be read.
+    std::shared_ptr<PdfSource> CopySource(const std::string& inputFileName, const std::string& password);
+
+    std::shared_ptr<ParsedSourceCache> cache;
+    std::map<int, OpenFile> files;
     int lastHandle = 0;
 };
 

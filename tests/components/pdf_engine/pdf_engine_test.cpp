@@ -1,5 +1,6 @@
 // The built-in engine through the facade, on fixture PDFs made by
 // scripts/fixtures/make-pdf-fixtures.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -221,6 +222,66 @@ TEST_F(PdfEngineTest, ExtractFilePagesFromProtectedOrDamagedInputsIsUnencrypted)
         EXPECT_FALSE(written.isEncrypted()) << name;
         EXPECT_EQ(PageCount(output), 2) << name;
     }
+}
+
+// The file's bytes and parse are kept from opening to closing; a file that
+// changes on disk meanwhile must be read again, not served from memory.
+TEST_F(PdfEngineTest, AFileChangedBetweenOpenAndExtractIsReadAgain) {
+    const fs::path source = folder / "source.pdf";
+    const std::string book = (folder / "book.pdf").string();
+    auto replaceSource = [&](const char* fixture) {
+        const auto before = fs::last_write_time(source);
+        fs::copy_file(Fixture(fixture), source, fs::copy_options::overwrite_existing);
+        fs::last_write_time(source, before + std::chrono::seconds(2));
+    };
+    fs::copy_file(Fixture("application.pdf"), source);
+    const std::string applicationPage3 = AllPageTexts(Fixture("application.pdf"))[2];
+
+    int handle = pdf.DAOpenFileReadOnly(source.string());
+    ASSERT_EQ(pdf.DAGetPageCount(handle), 7);
+    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "3-4"), 1);
+    EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), applicationPage3);
+
+    replaceSource("glyphs.pdf"); // one page
+    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "3-4"), 0);
+    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
+    EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), "说明书\r\n一种用于转换的方法\r\n豈丽\r\n1");
+    // The handle reads the file as it was opened.
+    EXPECT_EQ(pdf.DAExtractPageText(handle, 3, 7), applicationPage3);
+    pdf.DACloseFile(handle);
+
+    // Same size, other content: the modification time tells them apart.
+    fs::copy_file(Fixture("encrypted.pdf"), source, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(fs::file_size(Fixture("encrypted.pdf")), fs::file_size(Fixture("password.pdf")));
+    handle = pdf.DAOpenFileReadOnly(source.string());
+    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
+    replaceSource("password.pdf");
+    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 0);
+    pdf.DACloseFile(handle);
+}
+
+// The classification reads first pages on an instance of its own; the shared
+// instance may take that parse over, but only while the file is unchanged.
+TEST_F(PdfEngineTest, InstancesOfOneRegistryShareAParseOnlyWhileTheFileIsUnchanged) {
+    const fs::path source = folder / "source.pdf";
+    fs::copy_file(Fixture("application.pdf"), source);
+    PdfLibrary classification;
+    LoadPdfComponent(classification);
+    const std::string firstPage = classification.ExtractFilePageText(source.string(), 1, 0);
+    ASSERT_FALSE(firstPage.empty());
+
+    int handle = pdf.DAOpenFileReadOnly(source.string());
+    EXPECT_EQ(pdf.DAGetPageCount(handle), 7);
+    EXPECT_EQ(pdf.DAExtractPageText(handle, pdf.DAFindPage(handle, 1), 7), firstPage);
+    pdf.DACloseFile(handle);
+
+    classification.ExtractFilePageText(source.string(), 1, 0);
+    const auto before = fs::last_write_time(source);
+    fs::copy_file(Fixture("glyphs.pdf"), source, fs::copy_options::overwrite_existing);
+    fs::last_write_time(source, before + std::chrono::seconds(2));
+    handle = pdf.DAOpenFileReadOnly(source.string());
+    EXPECT_EQ(pdf.DAGetPageCount(handle), 1);
+    pdf.DACloseFile(handle);
 }
 
 TEST_F(PdfEngineTest, ExtractFilePagesFailuresWriteNothing) {
