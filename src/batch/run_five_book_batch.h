@@ -19,12 +19,16 @@ inline constexpr std::string_view OfficeFailedText =
 // code). The log says it all for the user.
 struct BatchOutcome {
     bool officeStarted = false;
+    // False for a batch of PDF files only, which is split without the office.
+    bool officeNeeded = true;
     // Word documents whose conversion the office suite did not complete.
     int conversionsFailed = 0;
     int booksWritten = 0;
     int booksFailed = 0;
 
-    bool Succeeded() const { return officeStarted && conversionsFailed == 0 && booksFailed == 0; }
+    bool Succeeded() const {
+        return (officeStarted || !officeNeeded) && conversionsFailed == 0 && booksFailed == 0;
+    }
 };
 
 // `tempFolderPath` ends with a separator and receives 1.pdf, 2.pdf and so on,

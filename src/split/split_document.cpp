@@ -17,11 +17,6 @@ namespace {
 // Options of the page-text extraction: the component's layout of the page.
 constexpr int PageTextLayout = 7;
 
-bool IsPdfSource(const std::string& sourcePath) {
-    const std::string extension = PathExtension(sourcePath);
-    return extension == ".pdf" || extension == ".PDF";
-}
-
 // Has the office suite export the document to `pdfPath`; returns the document's
 // main text split at the page and section breaks.
 std::vector<std::string> ConvertWordDocument(AppContext& context, const std::string& sourcePath,
@@ -67,6 +62,11 @@ void WriteBooks(AppContext& context, const std::string& sourcePath, const std::s
 }
 
 } // namespace
+
+bool IsPdfSource(const std::string& sourcePath) {
+    const std::string extension = PathExtension(sourcePath);
+    return extension == ".pdf" || extension == ".PDF";
+}
 
 std::string DocumentOutputFolder(const std::string& sourcePath, const std::string& outputRoot) {
     return outputRoot + FileNameOf(sourcePath, false) + PathSeparator();

@@ -24,6 +24,9 @@ struct DocumentOutcome {
 DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string& sourcePath,
                                          std::string& pdfPath, const std::string& outputRoot);
 
+// A PDF source is split as it is; any other goes through the office suite.
+bool IsPdfSource(const std::string& sourcePath);
+
 // The output folder of a document: outputRoot + its file name without the
 // extension + the separator.
 std::string DocumentOutputFolder(const std::string& sourcePath, const std::string& outputRoot);
