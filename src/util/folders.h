@@ -15,7 +15,8 @@ bool FolderExists(std::string_view path);
 
 // Deletes the folder with everything under it, read-only and hidden entries
 // included; folders without write or search permission are opened up first.
-// Symbolic links inside are removed as links, never followed. An empty,
+// Symbolic links (and on Windows junctions) inside are removed as links, never
+// followed. An empty,
 // relative or root path, or a path that is itself a symbolic link, deletes
 // nothing. True when the folder itself was removed.
 bool DeleteFolderTree(std::string_view path);

@@ -1,3 +1,4 @@
+// Deleting a folder tree on POSIX: through descriptors, never following links.
 #include "util/folders.h"
 
 #include <dirent.h>
@@ -72,21 +73,6 @@ bool EmptyFolder(int folderFd) {
 }
 
 } // namespace
-
-bool CreateFolderTree(std::string_view path) {
-    if (path.empty())
-        return false;
-    std::error_code error;
-    fs::create_directories(fs::path(path), error);
-    return FolderExists(path);
-}
-
-bool FolderExists(std::string_view path) {
-    if (path.empty())
-        return false;
-    std::error_code error;
-    return fs::is_directory(fs::path(path), error);
-}
 
 std::string FolderToDelete(std::string_view path) {
     // Only absolute paths: a relative one would depend on the working folder.

@@ -21,12 +21,6 @@ void CloseQuietly(int fd) {
 
 } // namespace
 
-ChildProcess::~ChildProcess() {
-    if (Started()) {
-        Kill();
-    }
-}
-
 OfficeStatus ChildProcess::Start(const std::vector<std::string>& argv) {
     if (Started() || argv.empty() || argv[0].empty()) {
         return OfficeStatus::StartFailed;
@@ -141,14 +135,6 @@ ProcessOutcome ChildProcess::Wait(std::chrono::milliseconds timeLimit) {
     outcome.exitCode = ExitCode();
     outcome.status = outcome.exitCode == 0 ? OfficeStatus::Ok : OfficeStatus::ExitFailed;
     return outcome;
-}
-
-ProcessOutcome RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit) {
-    ChildProcess child;
-    if (child.Start(argv) != OfficeStatus::Ok) {
-        return {};
-    }
-    return child.Wait(timeLimit);
 }
 
 } // namespace hexia::office

@@ -11,6 +11,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "util/utf8_path.h"
+
 namespace hexia {
 namespace {
 
@@ -70,7 +72,7 @@ bool CopyPages(const std::string& inputFileName, const std::string& password,
     if (outputFileName.empty()) {
         return false;
     }
-    std::filesystem::path temporary = TemporaryPathBeside(outputFileName);
+    std::filesystem::path temporary = TemporaryPathBeside(PathFromUtf8(outputFileName));
     try {
         QPDF source;
         source.setSuppressWarnings(true);
@@ -89,7 +91,7 @@ bool CopyPages(const std::string& inputFileName, const std::string& password,
         for (int page : *pages) {
             partPages.addPage(sourcePages[static_cast<std::size_t>(page - 1)], false);
         }
-        QPDFWriter writer(part, temporary.c_str());
+        QPDFWriter writer(part, Utf8FromPath(temporary).c_str());
         writer.write();
     } catch (...) {
         // qpdf reports damage, wrong passwords and write errors as exceptions.
@@ -98,7 +100,7 @@ bool CopyPages(const std::string& inputFileName, const std::string& password,
         return false;
     }
     std::error_code error;
-    std::filesystem::rename(temporary, outputFileName, error);
+    std::filesystem::rename(temporary, PathFromUtf8(outputFileName), error);
     if (error) {
         std::filesystem::remove(temporary, error);
         return false;

@@ -10,6 +10,7 @@
 
 #include "components/pdf_engine/page_copy.h"
 #include "components/pdf_engine/page_text.h"
+#include "util/utf8_path.h"
 
 namespace hexia {
 namespace {
@@ -25,7 +26,7 @@ void SilencePoppler() {
 std::unique_ptr<poppler::document> LoadDocument(const std::string& path, const std::string& password) {
     // Reading the whole file first spares poppler thousands of small reads
     // from disk; the document takes the bytes over.
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in)
         return nullptr;
     poppler::byte_array data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,0 +1,27 @@
+#include "util/folders.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "util/utf8_path.h"
+
+namespace hexia {
+
+namespace fs = std::filesystem;
+
+bool CreateFolderTree(std::string_view path) {
+    if (path.empty())
+        return false;
+    std::error_code error;
+    fs::create_directories(PathFromUtf8(path), error);
+    return FolderExists(path);
+}
+
+bool FolderExists(std::string_view path) {
+    if (path.empty())
+        return false;
+    std::error_code error;
+    return fs::is_directory(PathFromUtf8(path), error);
+}
+
+} // namespace hexia
