@@ -51,7 +51,7 @@ void ResetTempFolder(std::string_view folderPath) {
         if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
             DeleteFolderTree(Utf8FromPath(entry->path()));
         else
-            fs::remove(entry->path(), ignored);
+            DeleteFileEntry(Utf8FromPath(entry->path()));
     }
     ReleaseFileLock(lock);
 }

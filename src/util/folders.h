@@ -21,6 +21,9 @@ bool FolderExists(std::string_view path);
 // nothing. True when the folder itself was removed.
 bool DeleteFolderTree(std::string_view path);
 
+// Deletes one file, read-only or not, or one link as a link. True when it went.
+bool DeleteFileEntry(std::string_view path);
+
 // The folder that DeleteFolderTree would delete for `path`, with "." and ".."
 // and links above it resolved, or "" when it would delete nothing: an empty,
 // relative or root path, a path that is itself a symbolic link, or one that

@@ -97,6 +97,11 @@ std::string FolderToDelete(std::string_view path) {
     return folder.string();
 }
 
+bool DeleteFileEntry(std::string_view path) {
+    // Deleting changes only the folder that holds the entry: its own mode does not matter.
+    return !path.empty() && unlink(std::string(path).c_str()) == 0;
+}
+
 bool DeleteFolderTree(std::string_view path) {
     const std::string folder = FolderToDelete(path);
     if (folder.empty())

@@ -71,6 +71,20 @@ bool DeleteTree(const std::wstring& folder) {
 
 } // namespace
 
+bool DeleteFileEntry(std::string_view path) {
+    if (path.empty())
+        return false;
+    const std::wstring wide = PathFromUtf8(path).wstring();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    AllowDeletion(wide, attributes);
+    // A link to a folder is a folder entry; the folder it points to stays.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return RemoveDirectoryW(wide.c_str());
+    return DeleteFileW(wide.c_str());
+}
+
 std::string FolderToDelete(std::string_view path) {
     // Only drive paths, and never a bare drive root.
     if (!IsAbsolutePath(path, true, PathStyle::Windows))
