@@ -68,6 +68,7 @@ function(hexia_office_use_uno target)
     # What the engine needs of the office code is built into the module, so
     # that it stands on its own (no symbol comes from the executable).
     add_library(hexia_uno MODULE ${uno_engine} ${CMAKE_SOURCE_DIR}/src/components/office/child_process.cpp
+                                 ${CMAKE_SOURCE_DIR}/src/components/office/child_process_posix.cpp
                                  ${CMAKE_SOURCE_DIR}/src/components/office/conversion_engine.cpp
                                  ${CMAKE_SOURCE_DIR}/src/components/office/office_pipes.cpp)
     set_target_properties(hexia_uno PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "util/paths.h"
+#include "util/utf8_path.h"
 
 namespace hexia {
 

@@ -1,5 +1,7 @@
 #include "batch/run_five_book_batch.h"
 
+#include <algorithm>
+
 #include "batch/batch_text.h"
 #include "batch/temp_folder.h"
 #include "split/split_document.h"
@@ -14,21 +16,25 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
         context.progressLog->Empty();
     AppendToLog(context, OfficeStartText);
     context.WordApplication = context.wordFactory ? context.wordFactory() : nullptr;
+    outcome.officeNeeded = !std::all_of(paths.begin(), paths.end(), IsPdfSource);
     if (!context.WordApplication) {
         AppendToLog(context, OfficeFailedText);
-        return outcome;
+        // PDF files need no office suite: a batch of them is split all the same.
+        if (outcome.officeNeeded)
+            return outcome;
+    } else {
+        outcome.officeStarted = true;
+        AppendToLog(context, OfficeStartedText);
+        context.WordApplication->put_Visible(false);
+        context.WordDocuments = context.WordApplication->get_Documents();
+        office::BatchPlan plan;
+        plan.workFolder = tempFolderPath;
+        plan.stop = context.stopToken;
+        for (const std::string& path : paths)
+            if (!IsPdfSource(path))
+                plan.documents.push_back(path);
+        context.WordApplication->PrepareBatch(plan);
     }
-    outcome.officeStarted = true;
-    AppendToLog(context, OfficeStartedText);
-    context.WordApplication->put_Visible(false);
-    context.WordDocuments = context.WordApplication->get_Documents();
-    office::BatchPlan plan;
-    plan.workFolder = tempFolderPath;
-    plan.stop = context.stopToken;
-    for (const std::string& path : paths)
-        if (!IsPdfSource(path))
-            plan.documents.push_back(path);
-    context.WordApplication->PrepareBatch(plan);
 
     const int count = static_cast<int>(paths.size());
     for (int i = 1; i <= count; ++i) {
@@ -50,7 +56,8 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
 
     if (context.WordDocuments)
         context.WordDocuments->Close();
-    context.WordApplication->Quit();
+    if (context.WordApplication)
+        context.WordApplication->Quit();
     context.CurrentWordDocument.reset();
     context.WordDocuments.reset();
     context.WordApplication.reset();

@@ -19,6 +19,8 @@ inline constexpr std::string_view OfficeFailedText =
 // code). The log says it all for the user.
 struct BatchOutcome {
     bool officeStarted = false;
+    // False for a batch of PDF files only, which is split without the office.
+    bool officeNeeded = true;
     // Word documents whose conversion the office suite did not complete.
     int conversionsFailed = 0;
     // Documents in which no page started a book.
@@ -29,8 +31,8 @@ struct BatchOutcome {
     bool stopped = false;
 
     bool Succeeded() const {
-        return officeStarted && !stopped && conversionsFailed == 0 && documentsWithoutBooks == 0 &&
-               booksFailed == 0;
+        return (officeStarted || !officeNeeded) && !stopped && conversionsFailed == 0 &&
+               documentsWithoutBooks == 0 && booksFailed == 0;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "util/file_lock.h"
 #include "util/folders.h"
 #include "util/paths.h"
+#include "util/utf8_path.h"
 
 namespace hexia {
 
@@ -42,14 +43,15 @@ void ResetTempFolder(std::string_view folderPath) {
     if (lock < 0)
         return;
     std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry(PathFromUtf8(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
         if (entry->path().filename() == TempLockFileName)
             continue;
         std::error_code ignored;
         if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
-            DeleteFolderTree(entry->path().string());
+            DeleteFolderTree(Utf8FromPath(entry->path()));
         else
-            fs::remove(entry->path(), ignored);
+            DeleteFileEntry(Utf8FromPath(entry->path()));
     }
     ReleaseFileLock(lock);
 }

@@ -1,5 +1,4 @@
-#include <iostream>
-
+#include "cli/console_output.h"
 #include "cli/split_command.h"
 #include "util/program_directory.h"
 
@@ -8,6 +7,9 @@ int main(int argc, char** argv) {
     hexia::SplitCommandEnvironment environment;
     environment.programDirectory = hexia::ProgramDirectory();
     environment.stopSignals = &stopSignals;
-    return hexia::RunSplitCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                  environment);
+    const int status = hexia::RunSplitCommand(hexia::CommandLineArguments(argc, argv), hexia::ConsoleOut(),
+                                              hexia::ConsoleErr(), environment);
+    hexia::ConsoleOut().flush();
+    hexia::ConsoleErr().flush();
+    return status;
 }

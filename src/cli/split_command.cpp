@@ -6,6 +6,7 @@
 #include "app/shared_objects.h"
 #include "app/steady_clock.h"
 #include "cli/console_ports.h"
+#include "util/utf8_path.h"
 
 #ifndef HEXIA_VERSION
 #define HEXIA_VERSION "unknown"
@@ -68,8 +69,8 @@ std::string_view ReasonText(RefusalReason reason) {
 
 std::string FullPath(const std::string& file) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    return error ? file : absolute.lexically_normal().string();
+    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(file), error);
+    return error ? file : Utf8FromPath(absolute.lexically_normal());
 }
 
 } // namespace

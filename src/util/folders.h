@@ -15,10 +15,14 @@ bool FolderExists(std::string_view path);
 
 // Deletes the folder with everything under it, read-only and hidden entries
 // included; folders without write or search permission are opened up first.
-// Symbolic links inside are removed as links, never followed. An empty,
+// Symbolic links (and on Windows junctions) inside are removed as links, never
+// followed. An empty,
 // relative or root path, or a path that is itself a symbolic link, deletes
 // nothing. True when the folder itself was removed.
 bool DeleteFolderTree(std::string_view path);
+
+// Deletes one file, read-only or not, or one link as a link. True when it went.
+bool DeleteFileEntry(std::string_view path);
 
 // The folder that DeleteFolderTree would delete for `path`, with "." and ".."
 // and links above it resolved, or "" when it would delete nothing: an empty,

@@ -7,10 +7,6 @@
 
 namespace hexia {
 
-std::filesystem::path PathFromUtf8(std::string_view path) {
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
 namespace {
 
 // Characters after which the shell's file-name search may start a new component.

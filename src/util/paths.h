@@ -17,10 +17,6 @@ inline constexpr PathStyle NativePathStyle = PathStyle::Windows;
 inline constexpr PathStyle NativePathStyle = PathStyle::Posix;
 #endif
 
-// The file-system path for a UTF-8 text. Our texts are UTF-8, and a path made
-// from a narrow string would be read in the ANSI code page on Windows.
-std::filesystem::path PathFromUtf8(std::string_view path);
-
 // "\\" for Windows, "/" for POSIX.
 char PathSeparator(PathStyle style = NativePathStyle);
 

@@ -46,6 +46,13 @@ TEST(ProfileValueIn, FindsValuesTheWayThePrivateProfileFunctionsDo) {
     }
 }
 
+// The line ending of a file this program starts.
+#ifdef _WIN32
+const std::string Eol = "\r\n";
+#else
+const std::string Eol = "\n";
+#endif
+
 struct WriteCase {
     const char* name;
     std::string before;
@@ -56,7 +63,7 @@ struct WriteCase {
 
 TEST(WithProfileValue, ChangesOnlyTheLineOfTheKey) {
     const WriteCase cases[] = {
-        {"empty text gets the section", "", "xz1", "1", "[config]\nxz1=1\n"},
+        {"empty text gets the section", "", "xz1", "1", "[config]" + Eol + "xz1=1" + Eol},
         {"existing key replaced in place", "[config]\r\nxz1=0\r\nxz2=0\r\n", "xz1", "1",
          "[config]\r\nxz1=1\r\nxz2=0\r\n"},
         {"key keeps its spelling and indentation", "[Config]\n  XZ1 = 0 \nxz2=0\n", "xz1", "1",
@@ -112,7 +119,7 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedByAWrite) {
     EXPECT_EQ(ReadProfileString(file, "config", "xz1"), "");
     EXPECT_TRUE(WriteProfileString(file, "config", "xz1", "1"));
     EXPECT_TRUE(WriteProfileString(file, "config", "xz2", "0"));
-    EXPECT_EQ(Contents(file), "[config]\nxz1=1\nxz2=0\n");
+    EXPECT_EQ(Contents(file), "[config]" + Eol + "xz1=1" + Eol + "xz2=0" + Eol);
     EXPECT_EQ(ReadProfileString(file, "CONFIG", "Xz1"), "1");
 }
 

@@ -101,17 +101,37 @@ TEST_F(Batch, EachFileGetsItsHeaderAndItsPositionInTheTempFolder) {
     EXPECT_EQ(outcome.booksWritten, 6);
 }
 
-TEST_F(Batch, WithoutOfficeNothingIsProcessed) {
+TEST_F(Batch, WithoutOfficeABatchWithWordFilesIsNotProcessed) {
     context.wordFactory = fakes::NoOffice();
     clock.ticks = {1001};
     pdf->files[root + "/in/甲.pdf"] = TwoBooks;
-    const BatchOutcome outcome = RunFiveBookBranch(context, {root + "/in/甲.pdf"}, 1000);
+    office.documents[root + "/in/乙.docx"] = {TwoBooks, ""};
+    const BatchOutcome outcome =
+        RunFiveBookBranch(context, {root + "/in/甲.pdf", root + "/in/乙.docx"}, 1000);
     EXPECT_EQ(log.text, "禾匣尝试调用本地office环境！\r\n"
                         "××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n"
                         "\r\n\r\n处理结束，共用时0.001秒！");
     EXPECT_TRUE(pdf->extractCalls.empty());
     EXPECT_FALSE(outcome.officeStarted);
     EXPECT_FALSE(outcome.Succeeded());
+}
+
+TEST_F(Batch, WithoutOfficeABatchOfPdfFilesIsSplitAllTheSame) {
+    context.wordFactory = fakes::NoOffice();
+    pdf->files[root + "/in/甲.PDF"] = TwoBooks;
+    const BatchOutcome outcome =
+        RunFiveBookBatch(context, {root + "/in/甲.PDF"}, root + "/t/", root + "/out/");
+    EXPECT_EQ(log.text, "禾匣尝试调用本地office环境！\r\n"
+                        "××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n"
+                        "\r\n--------当前处理第1/1项：甲.PDF" +
+                            std::string(59, '-') +
+                            "\r\n"
+                            "\r\n说明书主题：一种装置   权项数：1\r\n\r\n√√√√PDF化后共2页\r\n\r\n"
+                            "100001 权利要求书  页码范围：1-1，共1页\r\n"
+                            "100002 说明书      页码范围：2-2，共1页\r\n");
+    EXPECT_FALSE(outcome.officeStarted);
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_EQ(outcome.booksWritten, 2);
 }
 
 TEST_F(Batch, BranchWritesBesideTheFirstFileAndEndsWithTheElapsedTime) {

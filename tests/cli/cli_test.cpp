@@ -203,9 +203,9 @@ TEST_F(SplitCommand, WordDocumentsThatYieldNoBookSayWhy) {
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(SplitCommand, WithoutOfficeTheBatchFails) {
+TEST_F(SplitCommand, WithoutOfficeAWordBatchFails) {
     environment.wordFactory = [] { return std::shared_ptr<office::Application>(); };
-    EXPECT_EQ(Run({Place("申请定稿.pdf", "a")}), ExitFailure);
+    EXPECT_EQ(Run({Place("申请草稿.docx", "a"), Place("申请定稿.pdf", "b")}), ExitFailure);
     EXPECT_EQ(out.str(),
               "禾匣尝试调用本地office环境！\n××××调用本地office环境失败！\n可能是office未正确安装。\n"
               "\n\n处理结束，共用时3.25秒！\n");

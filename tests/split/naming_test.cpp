@@ -4,6 +4,7 @@
 
 #include "split/page_ranges.h"
 #include "split/split_document.h"
+#include "util/paths.h"
 
 namespace hexia {
 namespace {
@@ -63,9 +64,12 @@ TEST(PageRangeList, WritesRunsOfConsecutivePages) {
 }
 
 TEST(DocumentOutputFolder, IsNamedAfterTheDocument) {
-    EXPECT_EQ(DocumentOutputFolder("/案卷/申请.docx", "/案卷/"), "/案卷/申请/");
-    EXPECT_EQ(DocumentOutputFolder("/其他/申请.pdf", "/案卷/"), "/案卷/申请/");
-    EXPECT_EQ(DocumentOutputFolder("/案卷/申请", "/案卷/"), "/案卷/申请/");
+    // Paths as the system writes them.
+    const std::string s(1, PathSeparator());
+    const std::string root = s + "案卷" + s;
+    EXPECT_EQ(DocumentOutputFolder(root + "申请.docx", root), root + "申请" + s);
+    EXPECT_EQ(DocumentOutputFolder(s + "其他" + s + "申请.pdf", root), root + "申请" + s);
+    EXPECT_EQ(DocumentOutputFolder(root + "申请", root), root + "申请" + s);
 }
 
 } // namespace

@@ -34,6 +34,9 @@ TEST(PathHelpers, ExtensionNameAndParent) {
         {Win, "D:/a.b/c", "", "c", "c", ""},        // "/" separates names; only "\" separates folders
         {Win, "D:a.pdf", ".pdf", "a.pdf", "a", ""}, // ":" separates names
         {Win, "C:\\", "", "", "", ""},
+        {Win, "\\\\server\\share\\申请.pdf", ".pdf", "申请.pdf", "申请", "\\\\server\\share\\"}, // UNC
+        {Win, "\\\\server\\share", "", "share", "share", "\\\\server\\"},
+        {Win, "D:\\案卷/申请.docx", ".docx", "申请.docx", "申请", "D:\\"}, // mixed separators
         {Win, "申请.docx", ".docx", "申请.docx", "申请", ""},
         {Win, "", "", "", "", ""},
         {Posix, "/home/u/案卷/申请.docx", ".docx", "申请.docx", "申请", "/home/u/案卷/"},

@@ -2,7 +2,9 @@
 // A failed start, a time-out and a bad exit are told apart, and the whole
 // group is killed when the limit passes, so helpers the program forked do not
 // outlive it. Children are also killed when the thread that started them ends
-// (PR_SET_PDEATHSIG), so a crash of this program leaves nothing behind.
+// (PR_SET_PDEATHSIG), so a crash of this program leaves nothing behind. On
+// Windows the child and everything it starts run in a job object that is
+// killed as a whole, and that dies with this program.
 #pragma once
 
 #include "components/office/word.h"
@@ -59,6 +61,10 @@ public:
 private:
     pid_t pid_ = -1;
     int waitStatus_ = -1;
+#ifdef _WIN32
+    void* process_ = nullptr; // HANDLE of the child
+    void* job_ = nullptr;     // HANDLE of the job that holds it and its descendants
+#endif
 };
 
 // Starts the program and waits for it: Ok only for exit code 0.

@@ -11,6 +11,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "util/utf8_path.h"
+
 namespace hexia {
 namespace {
 
@@ -69,7 +71,7 @@ bool CopyPages(QPDF& source, const std::string& outputFileName, std::string_view
     if (outputFileName.empty()) {
         return false;
     }
-    std::filesystem::path temporary = TemporaryPathBeside(outputFileName);
+    std::filesystem::path temporary = TemporaryPathBeside(PathFromUtf8(outputFileName));
     try {
         std::vector<QPDFPageObjectHelper> sourcePages = QPDFPageDocumentHelper(source).getAllPages();
         std::optional<std::vector<int>> pages =
@@ -85,7 +87,7 @@ bool CopyPages(QPDF& source, const std::string& outputFileName, std::string_view
         for (int page : *pages) {
             partPages.addPage(sourcePages[static_cast<std::size_t>(page - 1)], false);
         }
-        QPDFWriter writer(part, temporary.c_str());
+        QPDFWriter writer(part, Utf8FromPath(temporary).c_str());
         writer.write();
     } catch (...) {
         // qpdf reports damage, wrong passwords and write errors as exceptions.
@@ -94,7 +96,7 @@ bool CopyPages(QPDF& source, const std::string& outputFileName, std::string_view
         return false;
     }
     std::error_code error;
-    std::filesystem::rename(temporary, outputFileName, error);
+    std::filesystem::rename(temporary, PathFromUtf8(outputFileName), error);
     if (error) {
         std::filesystem::remove(temporary, error);
         return false;

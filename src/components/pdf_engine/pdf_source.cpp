@@ -9,6 +9,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "util/paths.h"
+#include "util/utf8_path.h"
 
 namespace hexia {
 

@@ -1,0 +1,189 @@
+// hexia-split.exe itself, started as a shell starts it: arguments from the
+// wide command line, output redirected to a pipe, paths with Chinese
+// characters and an emoji, and CR LF line ends.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "components/pdf_component_loading.h"
+#include "components/pdf_library.h"
+#include "util/utf8_path.h"
+
+namespace hexia {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ThisProgram() {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return fs::path(self);
+}
+
+struct Outcome {
+    DWORD exitCode = 0;
+    std::string out, err;
+};
+
+std::string ReadAll(HANDLE pipe) {
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    return text;
+}
+
+class SplitProgram : public testing::Test {
+protected:
+    fs::path root;
+
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("hexia-split-exe-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(root);
+        fs::create_directories(root / "home");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path Place(const std::string& source, const fs::path& folder) {
+        fs::create_directories(root / folder);
+        const fs::path from = PathFromUtf8(source);
+        const fs::path to = root / folder / from.filename();
+        fs::copy_file(from, to);
+        return to;
+    }
+
+    // Runs the program with HEXIA_HOME under the test's folder; standard
+    // output and error go to two pipes, read one after the other (the
+    // program writes little to standard error).
+    Outcome Start(const std::vector<fs::path>& files) {
+        const fs::path program =
+            ThisProgram().parent_path().parent_path().parent_path() / "src" / "cli" / "hexia-split.exe";
+        std::wstring line = L"\"" + program.wstring() + L"\"";
+        for (const fs::path& file : files)
+            line += L" \"" + file.wstring() + L"\"";
+        SetEnvironmentVariableW(L"HEXIA_HOME", (root / "home").c_str());
+
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE outRead, outWrite, errRead, errWrite;
+        EXPECT_TRUE(CreatePipe(&outRead, &outWrite, &inherit, 0));
+        EXPECT_TRUE(CreatePipe(&errRead, &errWrite, &inherit, 0));
+        SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = outWrite;
+        startup.hStdError = errWrite;
+        PROCESS_INFORMATION started{};
+        Outcome run;
+        const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                       nullptr, nullptr, &startup, &started);
+        CloseHandle(outWrite);
+        CloseHandle(errWrite);
+        EXPECT_TRUE(ok) << GetLastError();
+        if (ok) {
+            run.out = ReadAll(outRead);
+            run.err = ReadAll(errRead);
+            WaitForSingleObject(started.hProcess, INFINITE);
+            GetExitCodeProcess(started.hProcess, &run.exitCode);
+            CloseHandle(started.hThread);
+            CloseHandle(started.hProcess);
+        }
+        CloseHandle(outRead);
+        CloseHandle(errRead);
+        SetEnvironmentVariableW(L"HEXIA_HOME", nullptr);
+        return run;
+    }
+
+    static int PageCount(const fs::path& path) {
+        PdfLibrary pdf;
+        LoadPdfComponent(pdf);
+        const int handle = pdf.DAOpenFileReadOnly(Utf8FromPath(path), "");
+        const int count = pdf.DAGetPageCount(handle);
+        pdf.DACloseFile(handle);
+        return count;
+    }
+};
+
+// The elapsed time is the one part of the log that changes from run to run.
+std::string WithoutTime(const std::string& text) {
+    return std::regex_replace(text, std::regex("共用时[0-9.]+秒"), "共用时…秒");
+}
+
+const std::string SamplePdf = std::string(HEXIA_SOURCE_DIR) + "/samples/一种智能温控装置.pdf";
+
+// No office suite is found on Windows yet; a batch of PDF files needs none.
+const std::string SampleLog = "禾匣尝试调用本地office环境！\r\n"
+                              "××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n"
+                              "\r\n--------当前处理第1/1项：一种智能温控装置.pdf" +
+                              std::string(45, '-') +
+                              "\r\n"
+                              "\r\n说明书主题：一种智能温控装置   权项数：10\r\n"
+                              "\r\n√√√√PDF化后共10页\r\n\r\n"
+                              "100004 说明书摘要  页码范围：1-1，共1页\r\n"
+                              "100005 摘要附图    页码范围：2-2，共1页\r\n"
+                              "100001 权利要求书  页码范围：3-4，共2页\r\n"
+                              "100002 说明书      页码范围：5-7，共3页\r\n"
+                              "100003 说明书附图  页码范围：8-10，共3页\r\n"
+                              "\r\n\r\n处理结束，共用时…秒！\r\n";
+
+const std::pair<std::string, int> SampleBooks[] = {
+    {"100001(权项数10)权利要求书_一种智能温控装置.pdf", 2},
+    {"100002说明书_一种智能温控装置.pdf", 3},
+    {"100003说明书附图_一种智能温控装置.pdf", 3},
+    {"100004说明书摘要_一种智能温控装置.pdf", 1},
+    {"100005摘要附图_一种智能温控装置.pdf", 1},
+};
+
+TEST_F(SplitProgram, SplitsTheSamplePdfInFoldersNamedInChineseAndWithAnEmoji) {
+    for (const fs::path& folder : {fs::path("in"), PathFromUtf8("案卷 😀 申请")}) {
+        SCOPED_TRACE(Utf8FromPath(folder));
+        const fs::path pdf = Place(SamplePdf, folder);
+        const Outcome run = Start({pdf});
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(WithoutTime(run.out), SampleLog);
+        EXPECT_EQ(run.err, "");
+        const fs::path books = root / folder / PathFromUtf8("一种智能温控装置");
+        for (const auto& [name, pages] : SampleBooks)
+            EXPECT_EQ(PageCount(books / PathFromUtf8(name)), pages) << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(books), fs::directory_iterator()), 5);
+    }
+}
+
+TEST_F(SplitProgram, AWordBatchLogsThatNoOfficeSuiteWasFound) {
+    const fs::path docx =
+        Place(std::string(HEXIA_FIXTURE_DIR) + "/split/申请草稿.docx", PathFromUtf8("申请"));
+    const fs::path pdf = Place(SamplePdf, PathFromUtf8("申请"));
+    const Outcome run = Start({docx, pdf});
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(WithoutTime(run.out), "禾匣尝试调用本地office环境！\r\n××××调用本地office环境失败！\r\n"
+                                    "可能是office未正确安装。\r\n\r\n\r\n处理结束，共用时…秒！\r\n");
+    EXPECT_FALSE(fs::exists(root / PathFromUtf8("申请") / PathFromUtf8("一种智能温控装置")));
+}
+
+TEST_F(SplitProgram, RefusalAndUsageEndTheirLinesWithCrLf) {
+    std::ofstream(root / "notes.txt") << "x";
+    Outcome run = Start({Place(SamplePdf, "in"), root / "notes.txt"});
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "文件类型错误！\r\n"
+              "禾匣五书拆分工具只能处理一堆DOC、DOCX、PDF文件，如果混杂有其他类型文件，您将看到该提示！\r\n");
+    run = Start({});
+    EXPECT_EQ(run.exitCode, 64u);
+    EXPECT_EQ(run.err, "hexia-split: no file given\r\nUsage: hexia-split FILE...\r\n");
+}
+
+} // namespace
+} // namespace hexia
