@@ -1,5 +1,6 @@
 #include "app/ini_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -165,24 +166,37 @@ std::filesystem::path PathFromUtf8(const std::string& path) {
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
-// The file's bytes; "" for a missing file; nothing when it exists but cannot be read.
+// A configuration file larger than this is not one that this program wrote.
+constexpr std::uintmax_t MaxFileBytes = 1024 * 1024;
+
+// The file's bytes; "" for a missing file; nothing when it exists but is no
+// regular file (a FIFO or a device would block or never end), is larger than
+// MaxFileBytes, or cannot be read. Links are followed to what they name.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    const auto linkStatus = std::filesystem::symlink_status(path, error);
+    if (linkStatus.type() == std::filesystem::file_type::not_found) {
         return std::string();
     }
-    if (error || std::filesystem::is_directory(status)) {
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::is_regular_file(status)) {
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > MaxFileBytes) {
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // Never more than the limit, should the file grow while it is read.
+    std::string bytes(static_cast<std::size_t>(MaxFileBytes) + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) > MaxFileBytes) {
         return std::nullopt;
     }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 
@@ -268,6 +282,13 @@ bool WriteProfileString(const std::string& filePath, std::string_view section, s
     const auto path = PathFromUtf8(filePath);
     const auto bytes = ReadWholeFile(path);
     if (!bytes) {
+        return false;
+    }
+    // A link whose target is missing would have the write create a file
+    // wherever it points.
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) &&
+        !std::filesystem::exists(path, error)) {
         return false;
     }
     const auto updated = WithProfileValue(*bytes, section, key, value);
