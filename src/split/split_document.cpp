@@ -69,7 +69,8 @@ void WriteBooks(AppContext& context, const std::string& sourcePath, const std::s
 } // namespace
 
 std::string DocumentOutputFolder(const std::string& sourcePath, const std::string& outputRoot) {
-    return outputRoot + FileNameOf(sourcePath, false) + PathSeparator();
+    return outputRoot + DocumentFolderName(FileNameOf(sourcePath, false), FileNameOf(sourcePath, true)) +
+           PathSeparator();
 }
 
 DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string& sourcePath,
