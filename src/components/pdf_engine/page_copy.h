@@ -15,8 +15,10 @@ std::optional<std::vector<int>> ParsePageRanges(std::string_view rangeList, int 
 
 // Writes the pages of `rangeList` from `inputFileName` to a new, unencrypted
 // PDF at `outputFileName`, replacing any file there. The PDF is written beside
-// the output under a temporary name and renamed into place, so a failure
-// leaves no partial file. True when the PDF was written. Never throws.
+// the output under a temporary name, read back and renamed into place, so a
+// failure (a full disk, for one) leaves no partial file; temporary files that
+// killed processes left in that folder are removed. True when the PDF was
+// written. Never throws.
 bool CopyPages(const std::string& inputFileName, const std::string& password,
                const std::string& outputFileName, std::string_view rangeList);
 
