@@ -23,6 +23,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     context.WordApplication->put_Visible(false);
     context.WordDocuments = context.WordApplication->get_Documents();
 
+    context.batchInputs = paths;
     const int count = static_cast<int>(paths.size());
     for (int i = 1; i <= count; ++i) {
         const std::string& path = paths[i - 1];
@@ -41,6 +42,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     context.CurrentWordDocument.reset();
     context.WordDocuments.reset();
     context.WordApplication.reset();
+    context.batchInputs.clear();
     return outcome;
 }
 

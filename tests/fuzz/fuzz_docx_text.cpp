@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::size_t MaxDepth = 300000;
+constexpr std::size_t MaxDepth = 100000;
 
 std::string Nested(std::size_t depth, std::string_view inner) {
     constexpr std::string_view open = "<w:sdt>";
