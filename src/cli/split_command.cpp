@@ -30,16 +30,15 @@ constexpr std::string_view Help =
     "\n"
     "Exit status: 0 when every book found was written; 1 when the office suite could not be started,\n"
     "a Word document could not be converted or a book could not be written; 2 when the files are not\n"
-    "all application documents; 64 when no FILE is given or an option is unknown.\n";
+    "all application documents; 64 when no FILE is given, an option is unknown or a FILE's name\n"
+    "holds a line break.\n";
 
-// A drop delivers full paths: one alone, several each followed by "\r\n".
-std::string DroppedText(const std::vector<std::string>& files) {
-    if (files.size() == 1)
-        return files.front();
-    std::string text;
-    for (const std::string& file : files)
-        text += file + "\r\n";
-    return text;
+// A name with a line break, shown on one line.
+std::string Escaped(const std::string& name) {
+    std::string shown;
+    for (const char c : name)
+        shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return shown;
 }
 
 std::string FullPath(const std::string& file) {
@@ -74,6 +73,13 @@ int RunSplitCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "hexia-split: no file given\n" << Usage;
         return ExitUsage;
     }
+    for (const std::string& file : files) {
+        if (HoldsLineBreak(file)) {
+            err << "hexia-split: a file name holds a line break (CR or LF); refused: " << Escaped(file)
+                << "\n";
+            return ExitUsage;
+        }
+    }
 
     ConsoleProgressLog log(out);
     ConsoleMessageBox messageBox(err);
@@ -86,7 +92,7 @@ int RunSplitCommand(const std::vector<std::string>& args, std::ostream& out, std
     context.messageBox = &messageBox;
     context.clock = environment.clock ? environment.clock : &steadyClock;
     CreateSharedObjects(context);
-    const DropOutcome outcome = ProcessDroppedFilesWithOutcome(context, DroppedText(files));
+    const DropOutcome outcome = ProcessDroppedFilesWithOutcome(context, DroppedTextFor(files));
     ReleaseSharedObjects(context);
 
     if (outcome.refused)
