@@ -21,6 +21,15 @@ constexpr std::string_view TemporarySuffix = ".part";
 // Earlier versions put the temporary file at "<book name>.part-<pid>-<n>".
 constexpr std::string_view EarlierMarker = ".part-";
 
+// This file includes qpdf, so it is also built as C++17 (see CMakeLists.txt).
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 std::optional<long> Number(std::string_view digits) {
     if (digits.empty() || digits.size() > 18)
         return std::nullopt;
@@ -36,11 +45,11 @@ std::optional<long> Number(std::string_view digits) {
 // The process that a temporary file of either naming belongs to.
 std::optional<long> OwnerOfTemporary(std::string_view name) {
     std::string_view numbers;
-    if (name.starts_with(TemporaryPrefix) && name.ends_with(TemporarySuffix)) {
+    if (StartsWith(name, TemporaryPrefix) && EndsWith(name, TemporarySuffix)) {
         numbers = name.substr(TemporaryPrefix.size(),
                               name.size() - TemporaryPrefix.size() - TemporarySuffix.size());
     } else if (const std::size_t marker = name.rfind(EarlierMarker);
-               marker != std::string_view::npos && marker > 0 && name.substr(0, marker).ends_with(".pdf")) {
+               marker != std::string_view::npos && marker > 0 && EndsWith(name.substr(0, marker), ".pdf")) {
         numbers = name.substr(marker + EarlierMarker.size());
     } else {
         return std::nullopt;
