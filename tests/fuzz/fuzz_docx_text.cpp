@@ -2,7 +2,7 @@
 // nesting depth, and a failed read leaves no text behind.
 //
 // An input that starts with the byte 0x01 and three bytes n (big-endian, at
-// most 300,000) stands for a document whose body nests the rest of the input
+// most 100,000) stands for a document whose body nests the rest of the input
 // n content controls deep: deep documents stay cheap to mutate.
 #include <algorithm>
 #include <cstddef>
