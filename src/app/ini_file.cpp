@@ -171,7 +171,9 @@ constexpr std::uintmax_t MaxFileBytes = 1024 * 1024;
 
 // The file's bytes; "" for a missing file; nothing when it exists but is no
 // regular file (a FIFO or a device would block or never end), is larger than
-// MaxFileBytes, or cannot be read. Links are followed to what they name.
+// MaxFileBytes, or cannot be read. Links are followed to what they name; a
+// link to nothing is not a missing file, since a write would create a file
+// wherever it points.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
     const auto linkStatus = std::filesystem::symlink_status(path, error);
@@ -282,13 +284,6 @@ bool WriteProfileString(const std::string& filePath, std::string_view section, s
     const auto path = PathFromUtf8(filePath);
     const auto bytes = ReadWholeFile(path);
     if (!bytes) {
-        return false;
-    }
-    // A link whose target is missing would have the write create a file
-    // wherever it points.
-    std::error_code error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) &&
-        !std::filesystem::exists(path, error)) {
         return false;
     }
     const auto updated = WithProfileValue(*bytes, section, key, value);

@@ -17,8 +17,8 @@ inline constexpr std::string_view TempLockFileName = ".lock";
 
 // Empties the folder, which is left present. Only an absolute path to an
 // existing folder that is not the root is touched, and never one that is a
-// symbolic link. When another batch holds
-// the folder's lock, nothing is deleted; the lock file itself always stays.
+// symbolic link. When another batch holds the folder's lock, nothing is
+// deleted; the lock file itself always stays.
 void ResetTempFolder(std::string_view folderPath);
 
 // The folder of one running batch. Creating it creates the temp folder when it
