@@ -60,6 +60,19 @@ std::string ClassifyBatch(const AppContext& context, const std::vector<std::stri
     return std::string(MixedSeries);
 }
 
+bool HoldsLineBreak(std::string_view path) {
+    return path.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string DroppedTextFor(const std::vector<std::string>& paths) {
+    if (paths.size() == 1)
+        return HoldsLineBreak(paths.front()) ? std::string("\r\n") : paths.front();
+    std::string text;
+    for (const std::string& path : paths)
+        text += (HoldsLineBreak(path) ? std::string() : path) + "\r\n";
+    return text;
+}
+
 DropOutcome ProcessDroppedFilesWithOutcome(AppContext& context, std::string_view droppedText) {
     DropOutcome outcome;
     const std::int64_t startTicks = context.clock ? context.clock->TickCount() : 0;
@@ -68,7 +81,10 @@ DropOutcome ProcessDroppedFilesWithOutcome(AppContext& context, std::string_view
         outcome.empty = true;
         return outcome;
     }
-    if (ClassifyBatch(context, paths, &outcome.refusedFiles) != FiveBookSeries) {
+    const bool unnamed = std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
+        return path.empty() || HoldsLineBreak(path);
+    });
+    if (unnamed || ClassifyBatch(context, paths, &outcome.refusedFiles) != FiveBookSeries) {
         outcome.refused = true;
         if (context.messageBox)
             context.messageBox->Show(RefusalTitle, RefusalText);

@@ -39,8 +39,18 @@ struct RefusedFile {
 std::string ClassifyBatch(const AppContext& context, const std::vector<std::string>& paths,
                           std::vector<RefusedFile>* refused = nullptr);
 
+// True when a path holds a carriage return or a line feed: in a dropped text
+// it could not be told apart from several paths.
+bool HoldsLineBreak(std::string_view path);
+
+// The dropped text of these paths: a single path alone, or several paths each
+// followed by "\r\n". A path that holds a line break stands in it as an empty
+// entry, which ProcessDroppedFiles refuses, so it never turns into other paths.
+std::string DroppedTextFor(const std::vector<std::string>& paths);
+
 // Handles the dropped text: a single path alone, or several paths each
-// followed by "\r\n".
+// followed by "\r\n". A drop with an entry that names no file (empty, or
+// holding a lone CR or LF) is refused with the message box.
 void ProcessDroppedFiles(AppContext& context, std::string_view droppedText);
 
 // What a drop came to, for front ends that report it.

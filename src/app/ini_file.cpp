@@ -1,5 +1,6 @@
 #include "app/ini_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -164,24 +165,39 @@ bool BreaksStructure(std::string_view section, std::string_view key, std::string
            key.find('=') != std::string_view::npos || Trim(key).front() == ';' || Trim(key).front() == '[';
 }
 
-// The file's bytes; "" for a missing file; nothing when it exists but cannot be read.
+// A configuration file larger than this is not one that this program wrote.
+constexpr std::uintmax_t MaxFileBytes = 1024 * 1024;
+
+// The file's bytes; "" for a missing file; nothing when it exists but is no
+// regular file (a FIFO or a device would block or never end), is larger than
+// MaxFileBytes, or cannot be read. Links are followed to what they name; a
+// link to nothing is not a missing file, since a write would create a file
+// wherever it points.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    const auto linkStatus = std::filesystem::symlink_status(path, error);
+    if (linkStatus.type() == std::filesystem::file_type::not_found) {
         return std::string();
     }
-    if (error || std::filesystem::is_directory(status)) {
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::is_regular_file(status)) {
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > MaxFileBytes) {
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // Never more than the limit, should the file grow while it is read.
+    std::string bytes(static_cast<std::size_t>(MaxFileBytes) + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) > MaxFileBytes) {
         return std::nullopt;
     }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 

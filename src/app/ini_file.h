@@ -26,13 +26,15 @@ std::string WithProfileValue(std::string_view iniText, std::string_view section,
                              std::string_view value);
 
 // Like GetPrivateProfileString with an empty default: "" when the file,
-// section or key is missing or the file cannot be read.
+// section or key is missing or the file cannot be read. Only a regular file
+// (or a link to one) of at most 1 MB is read; anything else reads as empty.
 std::string ReadProfileString(const std::string& filePath, std::string_view section, std::string_view key);
 
 // Like WritePrivateProfileString. False, and the file untouched, when a name
 // or the value would break the file's structure (a line break, "=" in the key,
-// "]" in the section, an empty name), when an existing file cannot be read, or
-// when the file cannot be written (its folder is missing, for one).
+// "]" in the section, an empty name), when an existing file cannot be read or
+// is no regular file, when it is a link to nothing, or when the file cannot be
+// written (its folder is missing, for one).
 bool WriteProfileString(const std::string& filePath, std::string_view section, std::string_view key,
                         std::string_view value);
 

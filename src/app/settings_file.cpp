@@ -1,6 +1,7 @@
 #include "app/settings_file.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "app/ini_file.h"
 
@@ -13,9 +14,23 @@ std::string ConfigFilePath(const std::string& programDirectory) {
     return std::string(text.begin(), text.end());
 }
 
+namespace {
+
+// The config folder is used only when it is a folder itself: through a link
+// the settings would be read from, and written to, wherever it points.
+bool ConfigFolderUsable(const std::string& programDirectory) {
+    const auto folder = std::filesystem::path(ConfigFilePath(programDirectory)).parent_path();
+    std::error_code error;
+    return std::filesystem::symlink_status(folder, error).type() == std::filesystem::file_type::directory;
+}
+
+} // namespace
+
 SettingsOptions ReadSettingsOptions(const std::string& programDirectory) {
     const auto file = ConfigFilePath(programDirectory);
     SettingsOptions options;
+    if (!ConfigFolderUsable(programDirectory))
+        return options;
     options.xz1 = ReadProfileString(file, ConfigSection, "xz1") == "1";
     options.xz2 = ReadProfileString(file, ConfigSection, "xz2") == "1";
     return options;
@@ -23,6 +38,8 @@ SettingsOptions ReadSettingsOptions(const std::string& programDirectory) {
 
 bool WriteSettingsOptions(const std::string& programDirectory, const SettingsOptions& options) {
     const auto file = ConfigFilePath(programDirectory);
+    if (!ConfigFolderUsable(programDirectory))
+        return false;
     const bool first = WriteProfileString(file, ConfigSection, "xz1", options.xz1 ? "1" : "0");
     const bool second = WriteProfileString(file, ConfigSection, "xz2", options.xz2 ? "1" : "0");
     return first && second;

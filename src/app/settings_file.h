@@ -17,11 +17,12 @@ struct SettingsOptions {
 // programDirectory followed by config/config.ini, with the platform's separator.
 std::string ConfigFilePath(const std::string& programDirectory);
 
-// Only the value "1" sets an option; a missing file, section or key clears it.
+// Only the value "1" sets an option; a missing file, section or key clears it,
+// and so does a config folder that is a link or a file.
 SettingsOptions ReadSettingsOptions(const std::string& programDirectory);
 
-// Writes xz1, then xz2. The config folder is never created: without it
-// nothing is stored. True when both keys were written.
+// Writes xz1, then xz2. The config folder is never created: without it, or
+// when it is a link or a file, nothing is stored. True when both keys were written.
 bool WriteSettingsOptions(const std::string& programDirectory, const SettingsOptions& options);
 
 } // namespace hexia

@@ -36,6 +36,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
         context.WordApplication->PrepareBatch(plan);
     }
 
+    context.batchInputs = paths;
     const int count = static_cast<int>(paths.size());
     for (int i = 1; i <= count; ++i) {
         if (context.stopToken.stop_requested()) {
@@ -61,6 +62,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     context.CurrentWordDocument.reset();
     context.WordDocuments.reset();
     context.WordApplication.reset();
+    context.batchInputs.clear();
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "util/file_lock.h"
 #include "util/folders.h"
@@ -31,11 +32,34 @@ std::string UniqueFolderName() {
     return std::to_string(getpid()) + "-" + suffix;
 }
 
+// True when the path names a folder itself, not a link to one nor a file.
+bool IsFolderItself(std::string_view path) {
+    std::string_view trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == PathSeparator())
+        trimmed.remove_suffix(1);
+    std::error_code error;
+    return fs::symlink_status(PathFromUtf8(trimmed), error).type() == fs::file_type::directory;
+}
+
+// A folder of this batch's own under the system's temporary folder, for when
+// the program's temp folder cannot be trusted; "" when none can be made.
+std::string PrivateFolder() {
+    std::error_code error;
+    const fs::path folder = fs::temp_directory_path(error) / ("hexia-batch-" + UniqueFolderName());
+    // create_directory fails on a folder that is already there: it is ours alone.
+    if (error || !fs::create_directory(folder, error))
+        return {};
+    fs::permissions(folder, fs::perms::owner_all, error);
+    return Utf8FromPath(folder) + PathSeparator();
+}
+
 } // namespace
 
 void ResetTempFolder(std::string_view folderPath) {
     const std::string folder = WithSeparator(folderPath);
-    if (!IsAbsolutePath(folder, true) || !FolderExists(folder))
+    // A temp folder that is a link is left alone: emptying it would delete
+    // the files of wherever it points.
+    if (!IsAbsolutePath(folder, true) || !IsFolderItself(folder))
         return;
     // A batch that is still running holds the lock shared; then its files
     // and those of every other batch stay where they are.
@@ -60,6 +84,13 @@ BatchTempFolder::BatchTempFolder(std::string_view tempFolder) {
     const std::string temp = WithSeparator(tempFolder);
     if (!FolderExists(temp))
         CreateFolderTree(temp);
+    if (!IsFolderItself(temp)) {
+        // A link or a file in place of the temp folder: left alone, and the
+        // batch works in a private folder that no other batch shares.
+        path = PrivateFolder();
+        ready = !path.empty();
+        return;
+    }
     lockFd = AcquireFileLock(temp + std::string(TempLockFileName), LockMode::Shared, true);
     path = temp + UniqueFolderName() + PathSeparator();
     ready = CreateFolderTree(path);

@@ -16,8 +16,9 @@ namespace hexia {
 inline constexpr std::string_view TempLockFileName = ".lock";
 
 // Empties the folder, which is left present. Only an absolute path to an
-// existing folder that is not the root is touched. When another batch holds
-// the folder's lock, nothing is deleted; the lock file itself always stays.
+// existing folder that is not the root is touched, and never one that is a
+// symbolic link. When another batch holds the folder's lock, nothing is
+// deleted; the lock file itself always stays.
 void ResetTempFolder(std::string_view folderPath);
 
 // The folder of one running batch. Creating it creates the temp folder when it
@@ -25,7 +26,9 @@ void ResetTempFolder(std::string_view folderPath);
 // folder with everything in it and gives the lock back.
 class BatchTempFolder {
 public:
-    // `tempFolder` with or without its trailing separator.
+    // `tempFolder` with or without its trailing separator. When it is a link
+    // or a file, it is left alone and the batch gets a private folder under
+    // the system's temporary folder instead.
     explicit BatchTempFolder(std::string_view tempFolder);
     ~BatchTempFolder();
     BatchTempFolder(const BatchTempFolder&) = delete;

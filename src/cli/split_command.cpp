@@ -37,17 +37,16 @@ constexpr std::string_view Help =
     "Exit status: 0 when every book found was written; 1 when the office suite could not be started,\n"
     "a Word document could not be converted, a document held no book or a book could not be written;\n"
     "2 when the files are not all application documents (each file that is not is named on standard\n"
-    "error with the reason); 64 when no FILE is given or an option is unknown; 130 or 143 when stopped\n"
-    "by SIGINT (Ctrl-C) or SIGTERM, after stopping the office and removing the temp files.\n";
+    "error with the reason); 64 when no FILE is given, an option is unknown or a FILE's name holds a\n"
+    "line break; 130 or 143 when stopped by SIGINT (Ctrl-C) or SIGTERM, after stopping the office and\n"
+    "removing the temp files.\n";
 
-// A drop delivers full paths: one alone, several each followed by "\r\n".
-std::string DroppedText(const std::vector<std::string>& files) {
-    if (files.size() == 1)
-        return files.front();
-    std::string text;
-    for (const std::string& file : files)
-        text += file + "\r\n";
-    return text;
+// A name with a line break, shown on one line.
+std::string Escaped(const std::string& name) {
+    std::string shown;
+    for (const char c : name)
+        shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return shown;
 }
 
 std::string_view ReasonText(RefusalReason reason) {
@@ -99,6 +98,13 @@ int RunSplitCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "hexia-split: no file given\n" << Usage;
         return ExitUsage;
     }
+    for (const std::string& file : files) {
+        if (HoldsLineBreak(file)) {
+            err << "hexia-split: a file name holds a line break (CR or LF); refused: " << Escaped(file)
+                << "\n";
+            return ExitUsage;
+        }
+    }
 
     ConsoleProgressLog log(out);
     ConsoleMessageBox messageBox(err);
@@ -113,7 +119,7 @@ int RunSplitCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (environment.stopSignals)
         context.stopToken = environment.stopSignals->Token();
     CreateSharedObjects(context);
-    const DropOutcome outcome = ProcessDroppedFilesWithOutcome(context, DroppedText(files));
+    const DropOutcome outcome = ProcessDroppedFilesWithOutcome(context, DroppedTextFor(files));
     ReleaseSharedObjects(context);
 
     if (const int signal = environment.stopSignals ? environment.stopSignals->Signal() : 0) {

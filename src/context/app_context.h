@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "components/office/word.h"
 #include "components/pdf_component_loading.h"
@@ -46,6 +47,10 @@ struct AppContext {
     std::shared_ptr<office::Documents> WordDocuments;
     std::shared_ptr<office::Document> CurrentWordDocument;
     PdfLibrary SharedPdfLibrary;
+
+    // The files of the batch in hand, set by the batch driver for its run: no
+    // book may replace one of them.
+    std::vector<std::string> batchInputs;
 
     // Where components and the office suite come from; tests replace them.
     const PdfComponentRegistry* componentRegistry = &PdfComponentRegistry::BuiltIn();

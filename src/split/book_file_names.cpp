@@ -63,6 +63,17 @@ std::string SafeFileNameText(std::string_view title) {
     return safe;
 }
 
+std::string DocumentFolderName(std::string_view fileNameWithoutExtension, std::string_view fileName) {
+    const std::string safe = SafeFileNameText(fileNameWithoutExtension);
+    if (!safe.empty() && safe != "." && safe != "..")
+        return safe;
+    std::string dotted;
+    for (const char c : fileName)
+        dotted += c == '.' ? std::string("．") : std::string(1, c);
+    std::string folder = SafeFileNameText(dotted);
+    return folder.empty() ? std::string("＿") : folder;
+}
+
 std::string BookFileName(std::string_view bookName, std::string_view claimCount, std::string_view title) {
     const BookInfo* book = FindBookByHeading(bookName);
     if (!book)

@@ -20,4 +20,11 @@ std::string SafeFileNameText(std::string_view title);
 // that the whole name stays within MaxFileNameBytes. "" for an unknown book.
 std::string BookFileName(std::string_view bookName, std::string_view claimCount, std::string_view title);
 
+// The name of a document's output folder, from the file name of its source
+// without the extension: made safe as the title is, so that it can only ever
+// name a folder directly in the output root. A name that comes to "", "." or
+// ".." ("...pdf", ".pdf") takes the whole file name, with its dots in their
+// full-width form. Ordinary names stay exactly as they are.
+std::string DocumentFolderName(std::string_view fileNameWithoutExtension, std::string_view fileName);
+
 } // namespace hexia

@@ -1,5 +1,8 @@
 #include "split/split_document.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "split/book_file_names.h"
@@ -9,6 +12,7 @@
 #include "util/folders.h"
 #include "util/paths.h"
 #include "util/text.h"
+#include "util/utf8_path.h"
 
 namespace hexia {
 
@@ -37,6 +41,20 @@ std::vector<std::string> ConvertWordDocument(AppContext& context, const std::str
     return SplitText(text, "\f");
 }
 
+// True when writing `output` would replace one of the batch's own files or the
+// PDF the book is cut from (as named or through a link).
+bool ReplacesAFileInUse(const AppContext& context, const std::string& output, const std::string& pdfPath) {
+    std::error_code error;
+    const std::filesystem::path outputPath = PathFromUtf8(output);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(outputPath, error)))
+        return false;
+    const auto same = [&](const std::string& file) {
+        std::error_code ignored;
+        return std::filesystem::equivalent(outputPath, PathFromUtf8(file), ignored);
+    };
+    return same(pdfPath) || std::any_of(context.batchInputs.begin(), context.batchInputs.end(), same);
+}
+
 void WriteBooks(AppContext& context, const std::string& sourcePath, const std::string& pdfPath,
                 const std::string& outputRoot, const PageAnalysis& analysis, const std::string& claimCount,
                 DocumentOutcome& outcome) {
@@ -48,8 +66,10 @@ void WriteBooks(AppContext& context, const std::string& sourcePath, const std::s
             continue;
         const std::string fileName = BookFileName(row.bookName, claimCount, analysis.inventionTitle);
         const std::string ranges = PageRangeList(row.pages);
-        const int written =
-            context.SharedPdfLibrary.ExtractFilePages(pdfPath, "", outputFolder + fileName, ranges, 0);
+        const std::string output = outputFolder + fileName;
+        const int written = ReplacesAFileInUse(context, output, pdfPath)
+                                ? 0
+                                : context.SharedPdfLibrary.ExtractFilePages(pdfPath, "", output, ranges, 0);
         if (written != 0) {
             AppendToLog(context, std::string(book->label) + " 页码范围：" + ranges + "，共" +
                                      std::to_string(row.pages.size()) + "页\r\n");
@@ -93,7 +113,8 @@ bool IsPdfSource(const std::string& sourcePath) {
 }
 
 std::string DocumentOutputFolder(const std::string& sourcePath, const std::string& outputRoot) {
-    return outputRoot + FileNameOf(sourcePath, false) + PathSeparator();
+    return outputRoot + DocumentFolderName(FileNameOf(sourcePath, false), FileNameOf(sourcePath, true)) +
+           PathSeparator();
 }
 
 DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string& sourcePath,

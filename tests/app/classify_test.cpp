@@ -133,5 +133,27 @@ TEST_F(DropIntake, FiveBookDropRunsTheBatchTimedFromTheDrop) {
     EXPECT_TRUE(fs::is_directory(context.ProgramDirectory + "/in/申请"));
 }
 
+// A name with a line break must never turn into other paths, even when those
+// name documents that could be split.
+TEST_F(DropIntake, NameHoldingALineBreakIsRefused) {
+    for (const std::vector<std::string>& paths :
+         {std::vector<std::string>{"/d/heading.pdf\r\n/d/heading.pdf"},
+          std::vector<std::string>{"/d/heading.pdf", "/d/x.pdf\r\n/d/heading.pdf"},
+          std::vector<std::string>{"/d/heading.pdf\n"},
+          std::vector<std::string>{"/d/heading.pdf", "\r/d/heading.pdf"}}) {
+        SCOPED_TRACE(testing::PrintToString(paths));
+        messageBox.shown.clear();
+        const DropOutcome outcome = ProcessDroppedFilesWithOutcome(context, DroppedTextFor(paths));
+        EXPECT_TRUE(outcome.refused);
+        ASSERT_EQ(messageBox.shown.size(), 1u);
+        EXPECT_EQ(messageBox.shown[0].title, RefusalTitle);
+        EXPECT_EQ(office.starts, 0);
+    }
+    // A text in which a lone line feed stands inside an entry is refused too.
+    messageBox.shown.clear();
+    EXPECT_TRUE(ProcessDroppedFilesWithOutcome(context, "/d/heading.pdf\n/d/heading.pdf").refused);
+    EXPECT_EQ(messageBox.shown.size(), 1u);
+}
+
 } // namespace
 } // namespace hexia

@@ -1,7 +1,14 @@
 #include "app/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <random>
 #include <string>
@@ -176,6 +183,49 @@ TEST_F(IniFileTest, AFolderInPlaceOfTheFileIsLeftAlone) {
     EXPECT_FALSE(WriteProfileString(Path("config.ini"), "config", "xz1", "1"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "config.ini"));
     EXPECT_EQ(ReadProfileString(Path("config.ini"), "config", "xz1"), "");
+}
+
+// Files that are not plain configuration files: each reads as empty at once,
+// and a write neither blocks nor goes through to what the entry names.
+TEST_F(IniFileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"link to a fifo",
+         [](const auto& p) {
+             ASSERT_EQ(mkfifo((p.string() + ".fifo").c_str(), 0600), 0);
+             std::filesystem::create_symlink(p.string() + ".fifo", p);
+         }},
+        {"link to nothing",
+         [](const auto& p) { std::filesystem::create_symlink(p.string() + ".missing", p); }},
+        {"larger than 1 MB",
+         [](const auto& p) { Store(p.string(), "[config]\nxz1=1\n" + std::string(1024 * 1024, ';')); }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder / ("config-" + std::to_string(++index) + ".ini");
+        c.make(file);
+        // A FIFO that a read or write opened would block; a writer opened from
+        // here after a while unblocks it, so the test fails instead of hanging.
+        auto read =
+            std::async(std::launch::async, [&] { return ReadProfileString(file.string(), "config", "xz1"); });
+        auto write = std::async(std::launch::async,
+                                [&] { return WriteProfileString(file.string(), "config", "xz1", "1"); });
+        if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+            ADD_FAILURE() << "the read blocked";
+        if (write.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+            ADD_FAILURE() << "the write blocked";
+        if (const int fd = open(file.c_str(), O_RDWR | O_NONBLOCK); fd >= 0)
+            close(fd);
+        EXPECT_EQ(read.get(), "");
+        EXPECT_FALSE(write.get());
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".missing"));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "fakes/fake_office.h"
 #include "fakes/fake_pdf_component.h"
@@ -166,6 +167,33 @@ TEST_F(Batch, FailedConversionCountsAgainstTheBatch) {
         RunFiveBookBatch(context, {root + "/in/坏.docx"}, root + "/t/", root + "/in/");
     EXPECT_EQ(outcome.conversionsFailed, 1);
     EXPECT_FALSE(outcome.Succeeded());
+}
+
+// An input that lies in an earlier document's output folder under a book's
+// name, whether as that name or through a link, is never written over.
+TEST_F(Batch, NoBookReplacesAnInputOfTheBatch) {
+    const std::string in = root + "/in/";
+    fs::create_directories(in + "甲");
+    const std::string second = in + "甲/100002说明书_一种装置.pdf";
+    const std::string third = in + "丙.pdf";
+    std::ofstream(second) << "input";
+    std::ofstream(third) << "input";
+    fs::create_symlink(third, in + "甲/100001(权项数1)权利要求书_一种装置.pdf");
+    pdf->files[in + "甲.pdf"] = TwoBooks;
+    pdf->files[second] = {"说明书摘要\r\n摘要。"};
+    pdf->files[third] = {"说明书摘要\r\n摘要。"};
+
+    const BatchOutcome outcome = RunFiveBookBatch(context, {in + "甲.pdf", second, third}, root + "/t/", in);
+
+    EXPECT_NE(
+        log.text.find("\r\n100001 权利要求书  导出失败！！！！\r\n100002 说明书      导出失败！！！！\r\n"),
+        std::string::npos)
+        << log.text;
+    for (const auto& call : pdf->extractCalls)
+        EXPECT_NE(call.inputFileName, in + "甲.pdf") << call.outputFileName;
+    EXPECT_EQ(outcome.booksFailed, 2);
+    EXPECT_EQ(outcome.booksWritten, 2);
+    EXPECT_TRUE(context.batchInputs.empty());
 }
 
 } // namespace

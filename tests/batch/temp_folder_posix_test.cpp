@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace hexia {
 namespace {
@@ -120,6 +121,42 @@ TEST_F(TempFolder, BatchFolderThatCannotBeMadeIsNotReady) {
     EXPECT_FALSE(batch.Ready());
     EXPECT_TRUE(batch.Path().starts_with(temp.string() + "/"));
     EXPECT_NE(batch.Path(), temp.string() + "/");
+}
+
+// A temp folder that is a link (or a file) is never emptied or written into:
+// the batch works elsewhere and the files the link leads to stay.
+TEST_F(TempFolder, TempThatIsALinkOrAFileIsLeftAlone) {
+    const fs::path victim = root / "victim";
+    Touch(victim / "keep.txt");
+    Touch(victim / "sub" / "keep.txt");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"link to a folder", [&] { fs::create_directory_symlink(victim, temp); }},
+        {"file", [&] { Touch(temp); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(temp);
+        c.make();
+        {
+            BatchTempFolder batch(temp.string());
+            ASSERT_TRUE(batch.Ready());
+            EXPECT_FALSE(batch.Path().starts_with(temp.string())) << batch.Path();
+            EXPECT_FALSE(batch.Path().starts_with(victim.string())) << batch.Path();
+            Touch(batch.Path() + "1.pdf");
+            const std::string own = batch.Path();
+            batch.Remove();
+            EXPECT_FALSE(fs::exists(own));
+        }
+        ResetTempFolder(temp.string());
+        ResetTempFolder(temp.string() + "/");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(temp)));
+        EXPECT_TRUE(fs::exists(victim / "keep.txt"));
+        EXPECT_TRUE(fs::exists(victim / "sub" / "keep.txt"));
+        EXPECT_FALSE(fs::exists(victim / TempLockFileName));
+    }
 }
 
 } // namespace

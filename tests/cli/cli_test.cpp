@@ -261,6 +261,29 @@ TEST_F(SplitCommand, OptionsEndAtDoubleDash) {
     EXPECT_NE(out.str().find("××××调用本地office环境失败！"), std::string::npos);
 }
 
+// A name with a line break is refused before anything runs: joined into the
+// dropped text it would split into other paths.
+TEST_F(SplitCommand, NameHoldingALineBreakIsRefused) {
+    const std::string pdf = Place("申请定稿.pdf", "a");
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {pdf + "\r\n" + pdf, pdf + "\\r\\n" + pdf},
+        {root + "/a/x\n.pdf", root + "/a/x\\n.pdf"},
+        {root + "/a/x.pdf\r", root + "/a/x.pdf\\r"},
+    };
+    for (const auto& c : cases) {
+        out.str("");
+        err.str("");
+        EXPECT_EQ(Run({pdf, c.name}), ExitUsage);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(),
+                  "hexia-split: a file name holds a line break (CR or LF); refused: " + c.shown + "\n");
+    }
+    EXPECT_FALSE(fs::exists(root + "/a/申请定稿"));
+}
+
 // The program itself: arguments, streams and exit code reach the shell.
 TEST(SplitProgram, ReportsThroughItsExitCode) {
     const std::string program = HEXIA_SPLIT_PROGRAM;

@@ -72,5 +72,26 @@ TEST(DocumentOutputFolder, IsNamedAfterTheDocument) {
     EXPECT_EQ(DocumentOutputFolder(root + "申请", root), root + "申请" + s);
 }
 
+// A folder name of "", "." or ".." would put the books loose in the output
+// root or above it.
+TEST(DocumentOutputFolder, NeverLeavesTheOutputRoot) {
+    const struct {
+        const char* source;
+        const char* folder;
+    } cases[] = {
+        {"/in/...pdf", "/out/．．．pdf/"},
+        {"/in/.pdf", "/out/．pdf/"},
+        {"/in/..docx", "/out/．．docx/"},
+        {"/in/a..pdf", "/out/a/"},
+        {"/in/x\\..\\y.pdf", "/out/x＼..＼y/"},
+        {"/in/\x01\x02.pdf", "/out/．pdf/"},
+        // Ordinary names stay as they are, leading dots and spaces included.
+        {"/in/.申请 1.docx", "/out/.申请 1/"},
+        {"/in/ 申请.v2.PDF", "/out/ 申请.v2/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentOutputFolder(c.source, "/out/"), c.folder) << c.source;
+}
+
 } // namespace
 } // namespace hexia

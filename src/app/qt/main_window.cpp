@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 
+#include "app/drop_intake.h"
 #include "app/qt/main_window_layout.h"
 #include "app/qt/settings_button.h"
 #include "app/qt/settings_window.h"
@@ -37,22 +38,14 @@ const QRect SettingsButtonDesignRect(560, 412, 30, 30);
 } // namespace
 
 std::string DroppedTextOf(const QList<QUrl>& urls) {
-    QStringList paths;
+    std::vector<std::string> paths;
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
             // A dropped folder comes without its trailing separator.
-            paths << QDir::toNativeSeparators(QDir::cleanPath(url.toLocalFile()));
+            paths.push_back(QDir::toNativeSeparators(QDir::cleanPath(url.toLocalFile())).toStdString());
         }
     }
-    if (paths.size() == 1) {
-        return paths.front().toStdString();
-    }
-    std::string text;
-    for (const QString& path : paths) {
-        text += path.toStdString();
-        text += "\r\n";
-    }
-    return text;
+    return paths.empty() ? std::string() : DroppedTextFor(paths);
 }
 
 MainWindow::MainWindow(std::string programDirectory, QWidget* parent)

@@ -42,20 +42,47 @@ pugi::xml_node ChildByLocalName(const pugi::xml_node& node, std::string_view loc
 
 // Walks the body in document order and writes what Word would show as the
 // main story. Complex fields may span runs and paragraphs, so their state
-// lives here rather than in the recursion.
+// lives here rather than in the walk. The walk keeps its own stack of open
+// elements instead of recursing: a document may nest elements hundreds of
+// thousands deep, far beyond what the call stack holds.
 class MainTextWalker {
 public:
     explicit MainTextWalker(std::string& out) : out_(out) {}
 
-    void Walk(const pugi::xml_node& node) {
-        for (auto child : node.children()) {
-            if (child.type() == pugi::node_element) {
-                Element(child);
+    void Walk(const pugi::xml_node& root) {
+        std::vector<OpenElement> open;
+        open.push_back({root, root.first_child(), Closing::None});
+        while (!open.empty()) {
+            OpenElement& top = open.back();
+            if (!top.next) {
+                const OpenElement done = top;
+                open.pop_back();
+                Close(done);
+                continue;
+            }
+            const pugi::xml_node child = top.next;
+            top.next = child.next_sibling();
+            if (child.type() != pugi::node_element) {
+                continue;
+            }
+            const Closing closing = Element(child);
+            if (closing != Closing::Leaf) {
+                open.push_back({child, child.first_child(), closing});
             }
         }
     }
 
 private:
+    // What an element adds once its children are done; Leaf for one whose
+    // children are not walked.
+    enum class Closing { Leaf, None, Paragraph, Row, Cell };
+
+    struct OpenElement {
+        pugi::xml_node node;
+        pugi::xml_node next; // the next child to visit
+        Closing closing;
+    };
+
     struct FieldFrame {
         bool inResult = false;
     };
@@ -111,10 +138,10 @@ private:
         return false;
     }
 
-    void Element(const pugi::xml_node& node) {
+    Closing Element(const pugi::xml_node& node) {
         std::string_view name = LocalName(node);
         if (name == "p") {
-            Paragraph(node);
+            return Closing::Paragraph;
         } else if (name == "t") {
             Emit(node.text().get());
         } else if (name == "tab" || name == "ptab") {
@@ -131,20 +158,35 @@ private:
         } else if (name == "fldChar") {
             FieldChar(AttributeByLocalName(node, "fldCharType"));
         } else if (name == "tr") {
-            Walk(node);
-            out_.append("\r\a");
+            return Closing::Row;
         } else if (name == "tc") {
-            Walk(node);
-            out_.append("\a");
+            return Closing::Cell;
         } else if (!Skipped(name)) {
             // Runs, hyperlinks, content controls, inserted revisions, simple
             // fields (their result runs), smart tags, custom XML, tables.
-            Walk(node);
+            return Closing::None;
+        }
+        return Closing::Leaf;
+    }
+
+    void Close(const OpenElement& element) {
+        switch (element.closing) {
+        case Closing::Paragraph:
+            ParagraphMark(element.node);
+            break;
+        case Closing::Row:
+            out_.append("\r\a");
+            break;
+        case Closing::Cell:
+            out_.append("\a");
+            break;
+        case Closing::Leaf:
+        case Closing::None:
+            break;
         }
     }
 
-    void Paragraph(const pugi::xml_node& node) {
-        Walk(node);
+    void ParagraphMark(const pugi::xml_node& node) {
         pugi::xml_node properties = ChildByLocalName(node, "pPr");
         if (ChildByLocalName(properties, "sectPr")) {
             // The section break takes the place of the paragraph mark.

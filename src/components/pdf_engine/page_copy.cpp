@@ -1,12 +1,12 @@
 #include "components/pdf_engine/page_copy.h"
 
-#include <atomic>
+#include "components/pdf_engine/book_output.h"
+
 #include <charconv>
 #include <filesystem>
 #include <system_error>
 
-#include <unistd.h>
-
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -26,13 +26,6 @@ std::optional<int> ParsePageNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-std::filesystem::path TemporaryPathBeside(const std::filesystem::path& output) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temporary = output;
-    temporary += ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return temporary;
 }
 
 } // namespace
@@ -71,7 +64,8 @@ bool CopyPages(QPDF& source, const std::string& outputFileName, std::string_view
     if (outputFileName.empty()) {
         return false;
     }
-    std::filesystem::path temporary = TemporaryPathBeside(PathFromUtf8(outputFileName));
+    std::shared_ptr<Buffer> written;
+    std::size_t pageCount = 0;
     try {
         std::vector<QPDFPageObjectHelper> sourcePages = QPDFPageDocumentHelper(source).getAllPages();
         std::optional<std::vector<int>> pages =
@@ -87,21 +81,18 @@ bool CopyPages(QPDF& source, const std::string& outputFileName, std::string_view
         for (int page : *pages) {
             partPages.addPage(sourcePages[static_cast<std::size_t>(page - 1)], false);
         }
-        QPDFWriter writer(part, Utf8FromPath(temporary).c_str());
+        QPDFWriter writer(part);
+        writer.setOutputMemory();
         writer.write();
+        written = writer.getBufferSharedPointer();
+        pageCount = pages->size();
     } catch (...) {
-        // qpdf reports damage, wrong passwords and write errors as exceptions.
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        // qpdf reports damage and wrong passwords as exceptions.
         return false;
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, PathFromUtf8(outputFileName), error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    RemoveAbandonedTemporaries(PathFromUtf8(outputFileName).parent_path());
+    const std::string_view bytes(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
+    return PlaceCheckedPdf(bytes, outputFileName, static_cast<int>(pageCount));
 }
 
 } // namespace hexia

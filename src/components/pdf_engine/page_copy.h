@@ -17,9 +17,11 @@ std::optional<std::vector<int>> ParsePageRanges(std::string_view rangeList, int 
 
 // Writes the pages of `rangeList` from the parsed `source` to a new,
 // unencrypted PDF at `outputFileName`, replacing any file there. The PDF is
-// written beside the output under a temporary name and renamed into place, so
-// a failure leaves no partial file. True when the PDF was written. Never
-// throws. The source only gives objects, so one parse serves many copies.
+// written beside the output under a temporary name, read back and renamed into
+// place, so a failure (a full disk, for one) leaves no partial file; temporary
+// files that killed processes left in that folder are removed. True when the
+// PDF was written. Never throws. The source only gives objects, so one parse
+// serves many copies.
 bool CopyPages(QPDF& source, const std::string& outputFileName, std::string_view rangeList);
 
 } // namespace hexia

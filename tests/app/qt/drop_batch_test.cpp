@@ -111,5 +111,20 @@ TEST_F(DropBatchTest, RefusedDropShowsTheBoxAndLeavesTheLogAlone) {
     EXPECT_EQ(std::distance(fs::directory_iterator(work.path), fs::directory_iterator()), 2);
 }
 
+// A file whose name holds CR LF is refused, never split into the
+// application document whose path it begins with.
+TEST_F(DropBatchTest, DropOfANameHoldingALineBreakIsRefused) {
+    const fs::path pdf = CopyFixture(work, "application.pdf");
+    const fs::path odd = work.path / (pdf.filename().string() + "\r\n");
+    testing_support::StoreFile(odd, "x");
+    for (const std::vector<fs::path>& files : {std::vector<fs::path>{odd}, std::vector<fs::path>{pdf, odd}}) {
+        messageBox.shown.clear();
+        Drop(files);
+        ASSERT_EQ(messageBox.shown.size(), 1u);
+        EXPECT_EQ(messageBox.shown[0].title, RefusalTitle);
+        EXPECT_EQ(std::distance(fs::directory_iterator(work.path), fs::directory_iterator()), 2);
+    }
+}
+
 } // namespace
 } // namespace hexia

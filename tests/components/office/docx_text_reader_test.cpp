@@ -119,6 +119,21 @@ TEST(MainTextFromDocumentXml, RejectsBrokenXml) {
     EXPECT_FALSE(MainTextFromDocumentXml("<w:document/>", text));
 }
 
+// Content controls nested 300,000 deep once overflowed the call stack.
+TEST(MainTextFromDocumentXml, ReadsVeryDeepNesting) {
+    constexpr int depth = 300000;
+    std::string body;
+    body.reserve(depth * 40);
+    for (int i = 0; i < depth; ++i)
+        body += "<w:sdt><w:sdtContent>";
+    body += P(T("深"));
+    for (int i = 0; i < depth; ++i)
+        body += "</w:sdtContent></w:sdt>";
+    std::string text;
+    ASSERT_TRUE(MainTextFromDocumentXml(testing::DocumentXml(body + P(T("尾"))), text));
+    EXPECT_EQ(text, "深\r尾\r");
+}
+
 class DocxFileTest : public ::testing::Test {
 protected:
     testing::TempDir dir_;

@@ -1,0 +1,121 @@
+#include "components/pdf_engine/book_output.h"
+
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QUtil.hh>
+
+#include "util/process.h"
+#include "util/utf8_path.h"
+
+namespace hexia {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view TemporaryPrefix = ".hexia-";
+constexpr std::string_view TemporarySuffix = ".part";
+// Earlier versions put the temporary file at "<book name>.part-<pid>-<n>".
+constexpr std::string_view EarlierMarker = ".part-";
+
+// This file includes qpdf, so it is also built as C++17 (see CMakeLists.txt).
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::optional<long> Number(std::string_view digits) {
+    if (digits.empty() || digits.size() > 18)
+        return std::nullopt;
+    long value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The process that a temporary file of either naming belongs to.
+std::optional<long> OwnerOfTemporary(std::string_view name) {
+    std::string_view numbers;
+    if (StartsWith(name, TemporaryPrefix) && EndsWith(name, TemporarySuffix)) {
+        numbers = name.substr(TemporaryPrefix.size(),
+                              name.size() - TemporaryPrefix.size() - TemporarySuffix.size());
+    } else if (const std::size_t marker = name.rfind(EarlierMarker);
+               marker != std::string_view::npos && marker > 0 && EndsWith(name.substr(0, marker), ".pdf")) {
+        numbers = name.substr(marker + EarlierMarker.size());
+    } else {
+        return std::nullopt;
+    }
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || !Number(numbers.substr(dash + 1)))
+        return std::nullopt;
+    return Number(numbers.substr(0, dash));
+}
+
+bool WriteWholeFile(const fs::path& path, std::string_view bytes) {
+    FILE* file = QUtil::safe_fopen(Utf8FromPath(path).c_str(), "wb");
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    return written;
+}
+
+// The file holds exactly these bytes' worth and parses cleanly with the
+// expected number of pages.
+bool ReadsBack(const fs::path& path, std::size_t size, int expectedPages) {
+    std::error_code error;
+    if (fs::file_size(path, error) != size || error)
+        return false;
+    QPDF written;
+    written.setSuppressWarnings(true);
+    written.processFile(Utf8FromPath(path).c_str());
+    const auto pages = QPDFPageDocumentHelper(written).getAllPages().size();
+    return !written.anyWarnings() && pages == static_cast<std::size_t>(expectedPages);
+}
+
+} // namespace
+
+std::string TemporaryBookName(long processId, unsigned number) {
+    return std::string(TemporaryPrefix) + std::to_string(processId) + "-" + std::to_string(number) +
+           std::string(TemporarySuffix);
+}
+
+bool PlaceCheckedPdf(std::string_view pdf, const std::string& outputFileName, int expectedPages) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path output = PathFromUtf8(outputFileName);
+    const fs::path temporary = output.parent_path() / TemporaryBookName(CurrentProcessId(), counter++);
+    std::error_code error;
+    try {
+        if (WriteWholeFile(temporary, pdf) && ReadsBack(temporary, pdf.size(), expectedPages)) {
+            fs::rename(temporary, output, error);
+            if (!error)
+                return true;
+        }
+    } catch (...) {
+        // qpdf reports a file it cannot open or read as an exception.
+    }
+    fs::remove(temporary, error);
+    return false;
+}
+
+void RemoveAbandonedTemporaries(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::optional<long> owner = OwnerOfTemporary(Utf8FromPath(entry->path().filename()));
+        std::error_code ignored;
+        if (owner && !ProcessIsRunning(*owner) &&
+            entry->symlink_status(ignored).type() == fs::file_type::regular)
+            fs::remove(entry->path(), ignored);
+    }
+}
+
+} // namespace hexia
