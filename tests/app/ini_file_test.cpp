@@ -1,8 +1,10 @@
 #include "app/ini_file.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -185,6 +187,7 @@ TEST_F(IniFileTest, AFolderInPlaceOfTheFileIsLeftAlone) {
     EXPECT_EQ(ReadProfileString(Path("config.ini"), "config", "xz1"), "");
 }
 
+#ifndef _WIN32 // FIFOs, devices and the links to them are POSIX files
 // Files that are not plain configuration files: each reads as empty at once,
 // and a write neither blocks nor goes through to what the entry names.
 TEST_F(IniFileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten) {
@@ -227,6 +230,7 @@ TEST_F(IniFileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten) {
         EXPECT_FALSE(std::filesystem::exists(file.string() + ".missing"));
     }
 }
+#endif
 
 } // namespace
 } // namespace hexia
