@@ -20,7 +20,10 @@ TEST(SettingsFile, ConfigFolderThatIsALinkIsLeftAlone) {
     const std::string stored = "[config]\nxz1=1\nxz2=1\n";
     std::ofstream(root / "elsewhere" / "config.ini") << stored;
     fs::create_directories(root / "program");
-    fs::create_directory_symlink(root / "elsewhere", root / "program" / "config");
+    std::error_code error;
+    fs::create_directory_symlink(root / "elsewhere", root / "program" / "config", error);
+    if (error)
+        GTEST_SKIP() << "no symbolic links here: " << error.message();
 
     const std::string program = (root / "program").string();
     const SettingsOptions read = ReadSettingsOptions(program);

@@ -77,20 +77,25 @@ TEST(DocumentOutputFolder, IsNamedAfterTheDocument) {
 TEST(DocumentOutputFolder, NeverLeavesTheOutputRoot) {
     const struct {
         const char* source;
-        const char* folder;
+        const char* folder; // the folder's name under the root
     } cases[] = {
-        {"/in/...pdf", "/out/．．．pdf/"},
-        {"/in/.pdf", "/out/．pdf/"},
-        {"/in/..docx", "/out/．．docx/"},
-        {"/in/a..pdf", "/out/a/"},
-        {"/in/x\\..\\y.pdf", "/out/x＼..＼y/"},
-        {"/in/\x01\x02.pdf", "/out/．pdf/"},
+        {"/in/...pdf", "．．．pdf"},
+        {"/in/.pdf", "．pdf"},
+        {"/in/..docx", "．．docx"},
+        {"/in/a..pdf", "a"},
+#ifdef _WIN32
+        {"/in/x\\..\\y.pdf", "y"}, // "\\" separates folders here
+#else
+        {"/in/x\\..\\y.pdf", "x＼..＼y"},
+#endif
+        {"/in/\x01\x02.pdf", "．pdf"},
         // Ordinary names stay as they are, leading dots and spaces included.
-        {"/in/.申请 1.docx", "/out/.申请 1/"},
-        {"/in/ 申请.v2.PDF", "/out/ 申请.v2/"},
+        {"/in/.申请 1.docx", ".申请 1"},
+        {"/in/ 申请.v2.PDF", " 申请.v2"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DocumentOutputFolder(c.source, "/out/"), c.folder) << c.source;
+        EXPECT_EQ(DocumentOutputFolder(c.source, "/out/"), "/out/" + std::string(c.folder) + PathSeparator())
+            << c.source;
 }
 
 } // namespace
