@@ -25,7 +25,8 @@ namespace hexia {
 struct FileStamp {
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
-    bool operator==(const FileStamp&) const = default;
+    // Spelt out: this file is also built as C++17 (see CMakeLists.txt).
+    bool operator==(const FileStamp& other) const { return size == other.size && modified == other.modified; }
 };
 
 // The file's stamp now; empty when it cannot be read.
