@@ -179,7 +179,10 @@ TEST_F(SplitProgram, RefusalAndUsageEndTheirLinesWithCrLf) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
               "文件类型错误！\r\n"
-              "禾匣五书拆分工具只能处理一堆DOC、DOCX、PDF文件，如果混杂有其他类型文件，您将看到该提示！\r\n");
+              "禾匣五书拆分工具只能处理一堆DOC、DOCX、PDF文件，如果混杂有其他类型文件，您将看到该提示！\r\n"
+              "hexia-split: " +
+                  Utf8FromPath(root / "notes.txt") +
+                  ": not a .doc, .docx or .pdf file (the extension must be all lower or all upper case)\r\n");
     run = Start({});
     EXPECT_EQ(run.exitCode, 64u);
     EXPECT_EQ(run.err, "hexia-split: no file given\r\nUsage: hexia-split FILE...\r\n");

@@ -147,12 +147,19 @@ protected:
     }
 
     // Starts hexia.exe with its home under the test's folder and, when given,
-    // the files that it drops on itself; waits for its main window.
+    // the files that it drops on itself; waits for its main window. When
+    // HEXIA_WINDOW_TEST_PROGRAM names an unpacked program, that one is started
+    // with the home it chooses itself.
     void Start(const std::wstring& drop = L"") {
-        const fs::path exe = fs::path(ThisProgram()).parent_path().parent_path().parent_path().parent_path() /
-                             "src" / "app" / "win32" / "hexia.exe";
+        const wchar_t* unpacked = _wgetenv(L"HEXIA_WINDOW_TEST_PROGRAM");
+        const fs::path exe =
+            unpacked != nullptr
+                ? fs::path(unpacked)
+                : fs::path(ThisProgram()).parent_path().parent_path().parent_path().parent_path() / "src" /
+                      "app" / "win32" / "hexia.exe";
         std::wstring line = L"\"" + exe.wstring() + L"\"";
-        SetEnvironmentVariableW(L"HEXIA_HOME", (root / "home").c_str());
+        if (unpacked == nullptr)
+            SetEnvironmentVariableW(L"HEXIA_HOME", (root / "home").c_str());
         SetEnvironmentVariableW(L"HEXIA_TEST_DROP", drop.empty() ? nullptr : drop.c_str());
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
