@@ -202,9 +202,14 @@ TEST_F(Win32Window, OpensAtItsPlaceAndLaysOutItsControlsFromTheOuterSize) {
     EXPECT_EQ(Utf8(TextOf(log)), InstructionText);
     ASSERT_NE(Gear(), nullptr);
     EXPECT_EQ(GetWindowLongW(Gear(), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
-    // Shown at 599 x 475, the layout rule has already run once.
-    EXPECT_EQ(PlaceOf(log), (Place{0, 0, 584, 400}));
-    EXPECT_EQ(PlaceOf(Gear()), (Place{539, 405, 30, 30}));
+    // Shown at 599 x 475, the layout rule has run once (on the size message
+    // that showing the window sends).
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return PlaceOf(log) == Place{0, 0, 584, 400} && PlaceOf(Gear()) == Place{539, 405, 30, 30};
+        },
+        10s))
+        << "log " << PlaceOf(log) << ", gear " << PlaceOf(Gear());
 
     for (const auto& [width, height, logPlace, gearPlace] :
          {std::tuple{800, 600, Place{0, 0, 785, 525}, Place{740, 530, 30, 30}},
