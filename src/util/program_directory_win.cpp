@@ -19,6 +19,28 @@ std::string WithoutTrailingSeparators(std::string folder) {
     return folder;
 }
 
+// Whether a file can be made in folder: a probe that is gone again when closed.
+bool IsWritableFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / L".hexia-write-probe";
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+// %LOCALAPPDATA%\hexia, made when missing; empty when there is no such folder.
+std::filesystem::path LocalAppDataFolder() {
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (local == nullptr || *local == L'\0')
+        return {};
+    const std::filesystem::path folder = std::filesystem::path(local) / L"hexia";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return error ? std::filesystem::path() : folder;
+}
+
 } // namespace
 
 std::string ProgramDirectory() {
@@ -44,7 +66,14 @@ std::string ProgramDirectory() {
         }
         name.resize(name.size() * 2);
     }
-    return WithoutTrailingSeparators(Utf8FromPath(fs::path(name).parent_path()));
+    const fs::path folder = fs::path(name).parent_path();
+    // Unpacked where the user may not write (under Program Files, say), the
+    // program keeps its temp and config folders in the user's own profile.
+    if (!IsWritableFolder(folder)) {
+        if (const fs::path local = LocalAppDataFolder(); !local.empty())
+            return WithoutTrailingSeparators(Utf8FromPath(local));
+    }
+    return WithoutTrailingSeparators(Utf8FromPath(folder));
 }
 
 } // namespace hexia

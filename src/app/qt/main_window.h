@@ -10,16 +10,13 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "app/main_window_texts.h"
+
 class QPlainTextEdit;
 
 namespace hexia {
 
 class SettingsButton;
-
-inline constexpr std::string_view MainWindowTitle = "禾匣分解-专利五书拆分工具 V1.1";
-
-// What the log shows until the first batch empties it.
-extern const std::string_view InstructionText;
 
 // The dropped text for a list of dropped URLs: the local file paths, a single
 // one alone, several each followed by "\r\n". "" when none is a local file.

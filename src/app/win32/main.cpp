@@ -1,0 +1,83 @@
+// hexia.exe: the desktop program on Windows. Creates the shared objects,
+// shows the main window and hands every drop to the drop intake, on this one
+// thread.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objidl.h>
+// objidl.h first: gdiplus.h needs its property types.
+#include <gdiplus.h>
+#include <objbase.h>
+
+#include "app/drop_intake.h"
+#include "app/shared_objects.h"
+#include "app/steady_clock.h"
+#include "app/win32/main_window.h"
+#include "app/win32/test_drop_hook.h"
+#include "app/win32/win32_ports.h"
+#include "context/app_context.h"
+#include "util/folders.h"
+#include "util/program_directory.h"
+
+namespace {
+
+// Releases the shared objects when wWinMain returns, after the window is gone.
+struct SharedObjectsRelease {
+    hexia::AppContext& context;
+    ~SharedObjectsRelease() { hexia::ReleaseSharedObjects(context); }
+};
+
+struct ComApartment {
+    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ~ComApartment() {
+        if (SUCCEEDED(result))
+            CoUninitialize();
+    }
+};
+
+struct GdiPlus {
+    ULONG_PTR token = 0;
+    GdiPlus() {
+        const Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    }
+    ~GdiPlus() { Gdiplus::GdiplusShutdown(token); }
+};
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    const ComApartment com;
+    const GdiPlus gdiPlus;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    hexia::AppContext context;
+    context.ProgramDirectory = hexia::ProgramDirectory();
+    // Made at start, so that the settings can be saved in a freshly unpacked
+    // program folder.
+    hexia::CreateFolderTree(context.ProgramDirectory + "\\config");
+    hexia::CreateSharedObjects(context);
+    SharedObjectsRelease release{context};
+
+    hexia::MainWindow window(instance, context.ProgramDirectory, [&context](const std::string& droppedText) {
+        hexia::ProcessDroppedFiles(context, droppedText);
+    });
+    hexia::Win32ProgressLog progressLog(window.ProgressLogBox());
+    hexia::Win32MessageBoxDisplay messageBox;
+    hexia::SteadyClock clock;
+    context.progressLog = &progressLog;
+    context.messageBox = &messageBox;
+    context.clock = &clock;
+
+    ShowWindow(window.Handle(), show);
+    UpdateWindow(window.Handle());
+    hexia::PostTestDrop(window.Handle());
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}

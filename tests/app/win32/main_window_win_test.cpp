@@ -1,0 +1,323 @@
+// hexia.exe as the user meets it: its main window's place, size and layout,
+// a drop that runs a batch, a refused drop, and the settings window. The
+// program is started as the shell starts it; its windows are found by their
+// titles among the windows of its process and driven by window messages.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/drop_intake.h"
+#include "app/main_window_texts.h"
+#include "util/utf8_path.h"
+
+namespace hexia {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::wstring Wide(std::string_view text) {
+    return PathFromUtf8(std::string(text)).wstring();
+}
+
+std::string Utf8(const std::wstring& wide) {
+    return Utf8FromPath(fs::path(wide));
+}
+
+// Waits up to `limit` for `found` to give something other than nullptr.
+template <typename Find> auto WaitFor(Find found, std::chrono::milliseconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        auto result = found();
+        if (result || std::chrono::steady_clock::now() > end)
+            return result;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+std::wstring TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 10000, &length))
+        return L"<no answer>";
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
+                        10000, &got);
+    text.resize(got);
+    return text;
+}
+
+// The visible top-level window of process `id` with this class and title.
+HWND TopWindowOf(DWORD id, const wchar_t* type, const std::wstring& title) {
+    struct Search {
+        DWORD id;
+        const wchar_t* type;
+        const std::wstring& title;
+        HWND found = nullptr;
+    } search{id, type, title};
+    EnumWindows(
+        [](HWND window, LPARAM data) {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (owner == s.id && IsWindowVisible(window) &&
+                (s.type == nullptr || s.type == std::wstring(name)) && TextOf(window) == s.title) {
+                s.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct Place {
+    long left, top, width, height;
+    bool operator==(const Place&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Place& place) {
+    return out << place.left << "," << place.top << " " << place.width << "x" << place.height;
+}
+
+// The child's place in its parent's client area.
+Place PlaceOf(HWND child) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+Place OuterPlaceOf(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+std::string WithoutTime(const std::string& text) {
+    return std::regex_replace(text, std::regex("共用时[0-9.]+秒"), "共用时…秒");
+}
+
+const std::string SamplePdf = std::string(HEXIA_SOURCE_DIR) + "/samples/一种智能温控装置.pdf";
+
+class Win32Window : public testing::Test {
+protected:
+    fs::path root;
+    PROCESS_INFORMATION program{};
+    HWND mainWindow = nullptr;
+
+    void SetUp() override {
+        if (_wgetenv(L"DISPLAY") == nullptr)
+            GTEST_SKIP() << "no X display (scripts/test-windows starts one)";
+        root = fs::temp_directory_path() / ("hexia-window-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(root);
+        fs::create_directories(root / "home" / "config");
+    }
+
+    void TearDown() override {
+        if (program.hProcess != nullptr) {
+            if (WaitForSingleObject(program.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(program.hProcess, 1);
+                WaitForSingleObject(program.hProcess, 10000);
+            }
+            CloseHandle(program.hThread);
+            CloseHandle(program.hProcess);
+        }
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path Copy(const std::string& source, const fs::path& folder) {
+        fs::create_directories(root / folder);
+        const fs::path to = root / folder / PathFromUtf8(source).filename();
+        fs::copy_file(PathFromUtf8(source), to);
+        return to;
+    }
+
+    // Starts hexia.exe with its home under the test's folder and, when given,
+    // the files that it drops on itself; waits for its main window. When
+    // HEXIA_WINDOW_TEST_PROGRAM names an unpacked program, that one is started
+    // with the home it chooses itself.
+    void Start(const std::wstring& drop = L"") {
+        const wchar_t* unpacked = _wgetenv(L"HEXIA_WINDOW_TEST_PROGRAM");
+        const fs::path exe =
+            unpacked != nullptr
+                ? fs::path(unpacked)
+                : fs::path(ThisProgram()).parent_path().parent_path().parent_path().parent_path() / "src" /
+                      "app" / "win32" / "hexia.exe";
+        std::wstring line = L"\"" + exe.wstring() + L"\"";
+        if (unpacked == nullptr)
+            SetEnvironmentVariableW(L"HEXIA_HOME", (root / "home").c_str());
+        SetEnvironmentVariableW(L"HEXIA_TEST_DROP", drop.empty() ? nullptr : drop.c_str());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &startup, &program);
+        SetEnvironmentVariableW(L"HEXIA_HOME", nullptr);
+        SetEnvironmentVariableW(L"HEXIA_TEST_DROP", nullptr);
+        ASSERT_TRUE(ok) << GetLastError();
+        mainWindow =
+            WaitFor([&] { return TopWindowOf(program.dwProcessId, nullptr, Wide(MainWindowTitle)); });
+        ASSERT_NE(mainWindow, nullptr) << "no main window";
+    }
+
+    HWND Log() const { return FindWindowExW(mainWindow, nullptr, L"Edit", nullptr); }
+    HWND Gear() const { return FindWindowExW(mainWindow, nullptr, L"Button", nullptr); }
+
+    // Closes the main window; the program ends by itself.
+    void Close() {
+        PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+        ASSERT_EQ(WaitForSingleObject(program.hProcess, 30000), WAIT_OBJECT_0);
+        DWORD code = 1;
+        GetExitCodeProcess(program.hProcess, &code);
+        EXPECT_EQ(code, 0u);
+    }
+
+    static std::wstring ThisProgram() {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        return self;
+    }
+};
+
+TEST_F(Win32Window, OpensAtItsPlaceAndLaysOutItsControlsFromTheOuterSize) {
+    Start();
+    EXPECT_EQ(OuterPlaceOf(mainWindow), (Place{50, 50, 599, 475}));
+    HWND log = Log();
+    ASSERT_NE(log, nullptr);
+    const LONG style = GetWindowLongW(log, GWL_STYLE);
+    EXPECT_TRUE((style & WS_HSCROLL) && (style & WS_VSCROLL) && (style & ES_MULTILINE)) << std::hex << style;
+    EXPECT_EQ(Utf8(TextOf(log)), InstructionText);
+    ASSERT_NE(Gear(), nullptr);
+    EXPECT_EQ(GetWindowLongW(Gear(), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+    // Shown at 599 x 475, the layout rule has run once (on the size message
+    // that showing the window sends).
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return PlaceOf(log) == Place{0, 0, 584, 400} && PlaceOf(Gear()) == Place{539, 405, 30, 30};
+        },
+        10s))
+        << "log " << PlaceOf(log) << ", gear " << PlaceOf(Gear());
+
+    for (const auto& [width, height, logPlace, gearPlace] :
+         {std::tuple{800, 600, Place{0, 0, 785, 525}, Place{740, 530, 30, 30}},
+          std::tuple{599, 475, Place{0, 0, 584, 400}, Place{539, 405, 30, 30}},
+          std::tuple{300, 200, Place{0, 0, 285, 125}, Place{240, 130, 30, 30}}}) {
+        SetWindowPos(mainWindow, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_TRUE(WaitFor([&] { return PlaceOf(log) == logPlace && PlaceOf(Gear()) == gearPlace; }, 10s))
+            << width << "x" << height << ": log " << PlaceOf(log) << ", gear " << PlaceOf(Gear());
+        EXPECT_EQ(OuterPlaceOf(mainWindow), (Place{50, 50, width, height}));
+    }
+    Close();
+}
+
+TEST_F(Win32Window, ADropRunsTheBatchAndTheLogHoldsItsLines) {
+    const fs::path pdf = Copy(SamplePdf, PathFromUtf8("案卷"));
+    Start(pdf.wstring());
+    // The last line of a batch, appended whole and without a line break.
+    const std::regex end("共用时[0-9.]+秒！$");
+    std::string log;
+    WaitFor(
+        [&] {
+            log = Utf8(TextOf(Log()));
+            return std::regex_search(log, end);
+        },
+        120s);
+    EXPECT_EQ(WithoutTime(log), "禾匣尝试调用本地office环境！\r\n"
+                                "××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n"
+                                "\r\n--------当前处理第1/1项：一种智能温控装置.pdf" +
+                                    std::string(45, '-') +
+                                    "\r\n"
+                                    "\r\n说明书主题：一种智能温控装置   权项数：10\r\n"
+                                    "\r\n√√√√PDF化后共10页\r\n\r\n"
+                                    "100004 说明书摘要  页码范围：1-1，共1页\r\n"
+                                    "100005 摘要附图    页码范围：2-2，共1页\r\n"
+                                    "100001 权利要求书  页码范围：3-4，共2页\r\n"
+                                    "100002 说明书      页码范围：5-7，共3页\r\n"
+                                    "100003 说明书附图  页码范围：8-10，共3页\r\n"
+                                    "\r\n\r\n处理结束，共用时…秒！");
+    const fs::path books = root / PathFromUtf8("案卷") / PathFromUtf8("一种智能温控装置");
+    EXPECT_EQ(std::distance(fs::directory_iterator(books), fs::directory_iterator()), 5);
+    // The caret, which the log keeps in view, is at the end.
+    const LRESULT selection = SendMessageW(Log(), EM_GETSEL, 0, 0);
+    EXPECT_EQ(HIWORD(selection), TextOf(Log()).size());
+    Close();
+}
+
+TEST_F(Win32Window, ARefusedDropShowsTheBoxAndLeavesTheLog) {
+    std::ofstream(root / "notes.txt") << "x";
+    const fs::path pdf = Copy(SamplePdf, "in");
+    // Two files: each path followed by CR LF, as the shell gives them.
+    Start(pdf.wstring() + L"|" + (root / "notes.txt").wstring());
+    HWND box = WaitFor([&] { return TopWindowOf(program.dwProcessId, L"#32770", Wide(RefusalTitle)); });
+    ASSERT_NE(box, nullptr) << "no refusal box";
+    EXPECT_EQ(Utf8(TextOf(GetDlgItem(box, 0xFFFF))), RefusalText);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+    EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+    EXPECT_EQ(Utf8(TextOf(Log())), InstructionText);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 30s));
+    EXPECT_EQ(Utf8(TextOf(Log())), InstructionText);
+    EXPECT_FALSE(fs::exists(root / "in" / PathFromUtf8("一种智能温控装置")));
+    Close();
+}
+
+TEST_F(Win32Window, TheSettingsWindowIsModalAndShowsWhatItSaved) {
+    Start();
+    const fs::path config = root / "home" / "config" / "config.ini";
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        PostMessageW(Gear(), BM_CLICK, 0, 0);
+        HWND settings = WaitFor([&] { return TopWindowOf(program.dwProcessId, nullptr, L"设置"); });
+        ASSERT_NE(settings, nullptr) << "no settings window";
+        EXPECT_EQ(GetWindow(settings, GW_OWNER), mainWindow);
+        EXPECT_FALSE(IsWindowEnabled(mainWindow));
+        EXPECT_EQ(OuterPlaceOf(settings), (Place{50, 50, 587, 515}));
+        HWND tabs = FindWindowExW(settings, nullptr, WC_TABCONTROLW, nullptr);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(PlaceOf(tabs), (Place{0, 0, 584, 488}));
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 1);
+        HWND wordBox = FindWindowExW(tabs, nullptr, L"Button", L"将禾匣加入到Word文件的右键快捷菜单");
+        HWND pdfBox = FindWindowExW(tabs, nullptr, L"Button", L"将禾匣加入到PDF文件的右键快捷菜单");
+        HWND save = FindWindowExW(settings, nullptr, L"Button", L"保存");
+        ASSERT_TRUE(wordBox && pdfBox && save);
+        EXPECT_EQ(PlaceOf(wordBox), (Place{65, 64, 295, 24}));
+        EXPECT_EQ(PlaceOf(pdfBox), (Place{65, 114, 295, 24}));
+        EXPECT_EQ(PlaceOf(save), (Place{448, 408, 80, 32}));
+        if (opening == 0) {
+            EXPECT_EQ(SendMessageW(wordBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+            EXPECT_EQ(SendMessageW(pdfBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+            SendMessageW(wordBox, BM_CLICK, 0, 0);
+            EXPECT_EQ(SendMessageW(wordBox, BM_GETCHECK, 0, 0), BST_CHECKED);
+            SendMessageW(save, BM_CLICK, 0, 0);
+            std::ifstream file(config, std::ios::binary);
+            std::stringstream text;
+            text << file.rdbuf();
+            EXPECT_EQ(text.str(), "[config]\r\nxz1=1\r\nxz2=0\r\n");
+            // Ticked but not saved: gone at the next opening.
+            SendMessageW(pdfBox, BM_CLICK, 0, 0);
+        } else {
+            EXPECT_EQ(SendMessageW(wordBox, BM_GETCHECK, 0, 0), BST_CHECKED);
+            EXPECT_EQ(SendMessageW(pdfBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        }
+        PostMessageW(settings, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings) && IsWindowEnabled(mainWindow); }, 30s));
+    }
+    Close();
+}
+
+} // namespace
+} // namespace hexia
