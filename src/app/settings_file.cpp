@@ -1,17 +1,15 @@
 #include "app/settings_file.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "app/ini_file.h"
+#include "util/folders.h"
+#include "util/utf8_path.h"
 
 namespace hexia {
 
 std::string ConfigFilePath(const std::string& programDirectory) {
-    const auto path = std::filesystem::path(std::u8string(programDirectory.begin(), programDirectory.end())) /
-                      "config" / "config.ini";
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
+    return Utf8FromPath(PathFromUtf8(programDirectory) / "config" / "config.ini");
 }
 
 namespace {
@@ -19,9 +17,7 @@ namespace {
 // The config folder is used only when it is a folder itself: through a link
 // the settings would be read from, and written to, wherever it points.
 bool ConfigFolderUsable(const std::string& programDirectory) {
-    const auto folder = std::filesystem::path(ConfigFilePath(programDirectory)).parent_path();
-    std::error_code error;
-    return std::filesystem::symlink_status(folder, error).type() == std::filesystem::file_type::directory;
+    return IsFolderItself(Utf8FromPath(PathFromUtf8(programDirectory) / "config"));
 }
 
 } // namespace

@@ -32,15 +32,6 @@ std::string UniqueFolderName() {
     return std::to_string(getpid()) + "-" + suffix;
 }
 
-// True when the path names a folder itself, not a link to one nor a file.
-bool IsFolderItself(std::string_view path) {
-    std::string_view trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == PathSeparator())
-        trimmed.remove_suffix(1);
-    std::error_code error;
-    return fs::symlink_status(PathFromUtf8(trimmed), error).type() == fs::file_type::directory;
-}
-
 // A folder of this batch's own under the system's temporary folder, for when
 // the program's temp folder cannot be trusted; "" when none can be made.
 std::string PrivateFolder() {

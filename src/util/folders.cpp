@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "util/paths.h"
 #include "util/utf8_path.h"
 
 namespace hexia {
@@ -22,6 +23,13 @@ bool FolderExists(std::string_view path) {
         return false;
     std::error_code error;
     return fs::is_directory(PathFromUtf8(path), error);
+}
+
+bool IsFolderItself(std::string_view path) {
+    while (path.size() > 1 && path.back() == PathSeparator())
+        path.remove_suffix(1);
+    std::error_code error;
+    return fs::symlink_status(PathFromUtf8(path), error).type() == fs::file_type::directory;
 }
 
 } // namespace hexia

@@ -13,6 +13,10 @@ bool CreateFolderTree(std::string_view path);
 // True when the path names an existing folder (not a file).
 bool FolderExists(std::string_view path);
 
+// True when the path names a folder itself: not a link to one, nor a file.
+// Trailing separators are ignored.
+bool IsFolderItself(std::string_view path);
+
 // Deletes the folder with everything under it, read-only and hidden entries
 // included; folders without write or search permission are opened up first.
 // Symbolic links (and on Windows junctions) inside are removed as links, never
