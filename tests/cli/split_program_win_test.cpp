@@ -13,6 +13,7 @@
 
 #include "components/pdf_component_loading.h"
 #include "components/pdf_library.h"
+#include "program_run_win.h"
 #include "util/utf8_path.h"
 
 namespace hexia {
@@ -20,25 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ThisProgram() {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    return fs::path(self);
-}
-
-struct Outcome {
-    DWORD exitCode = 0;
-    std::string out, err;
-};
-
-std::string ReadAll(HANDLE pipe) {
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        text.append(buffer, got);
-    return text;
-}
+using Outcome = ProgramRun;
 
 class SplitProgram : public testing::Test {
 protected:
@@ -62,46 +45,13 @@ protected:
         return to;
     }
 
-    // Runs the program with HEXIA_HOME under the test's folder; standard
-    // output and error go to two pipes, read one after the other (the
-    // program writes little to standard error).
+    // Runs the program with HEXIA_HOME under the test's folder.
     Outcome Start(const std::vector<fs::path>& files) {
-        const fs::path program =
-            ThisProgram().parent_path().parent_path().parent_path() / "src" / "cli" / "hexia-split.exe";
-        std::wstring line = L"\"" + program.wstring() + L"\"";
+        std::vector<std::wstring> arguments;
         for (const fs::path& file : files)
-            line += L" \"" + file.wstring() + L"\"";
+            arguments.push_back(file.wstring());
         SetEnvironmentVariableW(L"HEXIA_HOME", (root / "home").c_str());
-
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE outRead, outWrite, errRead, errWrite;
-        EXPECT_TRUE(CreatePipe(&outRead, &outWrite, &inherit, 0));
-        EXPECT_TRUE(CreatePipe(&errRead, &errWrite, &inherit, 0));
-        SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = outWrite;
-        startup.hStdError = errWrite;
-        PROCESS_INFORMATION started{};
-        Outcome run;
-        const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                       nullptr, nullptr, &startup, &started);
-        CloseHandle(outWrite);
-        CloseHandle(errWrite);
-        EXPECT_TRUE(ok) << GetLastError();
-        if (ok) {
-            run.out = ReadAll(outRead);
-            run.err = ReadAll(errRead);
-            WaitForSingleObject(started.hProcess, INFINITE);
-            GetExitCodeProcess(started.hProcess, &run.exitCode);
-            CloseHandle(started.hThread);
-            CloseHandle(started.hProcess);
-        }
-        CloseHandle(outRead);
-        CloseHandle(errRead);
+        const Outcome run = RunProgram(SplitProgramPath(), arguments);
         SetEnvironmentVariableW(L"HEXIA_HOME", nullptr);
         return run;
     }

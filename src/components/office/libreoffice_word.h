@@ -5,6 +5,7 @@
 // the object model's calls only wait for their results.
 #pragma once
 
+#include "components/office/office_time_limit.h"
 #include "components/office/word.h"
 
 #include <chrono>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace hexia::office {
-
-inline constexpr std::chrono::milliseconds DefaultTimeLimit = std::chrono::seconds(120);
 
 struct LibreOfficeOptions {
     enum class Mode {
@@ -39,9 +38,8 @@ struct LibreOfficeOptions {
 
 inline constexpr int MaxOfficeProcesses = 4;
 
-// The time limit that HEXIA_OFFICE_TIMEOUT gives: a positive number of
-// seconds ("30", "0.5"). DefaultTimeLimit when it is unset or not such a number.
-std::chrono::milliseconds OfficeTimeLimit(const char* environmentValue);
+// OfficeTimeLimit(), which reads HEXIA_OFFICE_TIMEOUT, and DefaultTimeLimit
+// are declared in office_time_limit.h, shared with the Windows adapters.
 
 // The soffice program: the first "soffice" or "libreoffice" on `pathVariable`
 // (a PATH-style list), then the first found in `installFolders`; "" when none.

@@ -1,13 +1,21 @@
-// The office suite on Windows. Word and WPS are driven through COM, which this
-// build does not do yet: the factory finds no suite, so a batch of Word files
-// logs that the office could not be started, and a batch of PDF files runs as
-// everywhere else.
+// The office suite on Windows: Word through COM, else WPS Writer under its
+// current and its older ProgID, else LibreOffice. Whichever answers, the
+// batch sees the same object model and logs the same lines.
+#include "components/office/com_word_win.h"
+#include "components/office/libreoffice_fallback.h"
+#include "components/office/office_time_limit.h"
 #include "components/office/word.h"
+
+#include <cstdlib>
 
 namespace hexia::office {
 
 std::shared_ptr<Application> CreateWordApplication() {
-    return nullptr;
+    const auto timeLimit = OfficeTimeLimit(std::getenv("HEXIA_OFFICE_TIMEOUT"));
+    for (const wchar_t* progId : {L"Word.Application", L"KWPS.Application", L"wps.Application"})
+        if (auto application = CreateComWordApplication(progId, timeLimit))
+            return application;
+    return CreateLibreOfficeFallback();
 }
 
 } // namespace hexia::office

@@ -1,0 +1,322 @@
+#include "components/office/com_word_session_win.h"
+
+#include "components/office/com_dispatch_win.h"
+
+#include <filesystem>
+#include <map>
+#include <utility>
+
+namespace hexia::office {
+
+struct WordSession::Objects {
+    ComPtr<IDispatch> application;
+    ComPtr<IDispatch> documents;
+    std::map<int, ComPtr<IDispatch>> held; // documents and ranges, by id
+};
+
+namespace {
+
+// Word's Documents.Open takes up to sixteen arguments; the batch gives twelve:
+// FileName, ConfirmConversions, ReadOnly, AddToRecentFiles, PasswordDocument,
+// PasswordTemplate, Revert, WritePasswordDocument, WritePasswordTemplate,
+// Format, Encoding, Visible.
+constexpr int OpenArguments = 12;
+constexpr int OpenReadOnly = 3;
+
+// Document.Close's SaveChanges: wdDoNotSaveChanges.
+constexpr long DoNotSaveChanges = 0;
+
+// What a thread that is caught in a hung call is given to come free once its
+// server has been ended.
+constexpr auto FreeAfterEnd = std::chrono::seconds(10);
+
+std::wstring FullPath(const std::string& fileName) {
+    const std::wstring wide = WideFromUtf8(fileName);
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return wide;
+    std::wstring full(size, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    full.resize(written < size ? written : 0);
+    return full.empty() ? wide : full;
+}
+
+// True when another program holds the file open for writing: the user has it
+// open in Word. The batch then opens it read-only and leaves it as it is.
+bool OpenForWritingElsewhere(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(file);
+    return false;
+}
+
+OfficeStatus FailureOf(HRESULT result) {
+    return IsServerGone(result) ? OfficeStatus::ExitFailed : OfficeStatus::NoOutput;
+}
+
+} // namespace
+
+WordSession::WordSession(std::wstring progId, std::chrono::milliseconds timeLimit)
+    : progId_(std::move(progId)), timeLimit_(timeLimit) {}
+
+WordSession::~WordSession() {
+    if (thread_ && objects_)
+        thread_->Run([objects = std::move(objects_)]() mutable { objects.reset(); }, NextDeadline());
+    thread_.reset();
+}
+
+bool WordSession::Start() {
+    if (!thread_)
+        thread_ = std::make_unique<ComThread>();
+    if (!thread_->Ready())
+        return false;
+    auto classId = std::make_shared<CLSID>();
+    auto result = std::make_shared<HRESULT>(E_FAIL);
+    if (!thread_->Run([=, progId = progId_] { *result = CLSIDFromProgID(progId.c_str(), classId.get()); },
+                      NextDeadline()) ||
+        FAILED(*result))
+        return false;
+    // The process list is taken here, not on the apartment thread, so that a
+    // server that hangs while it starts can still be found and ended.
+    const std::wstring program = LocalServerProgram(*classId);
+    const auto before = ProcessesOf(program);
+    auto objects = std::make_shared<Objects>();
+    const bool finished = thread_->Run(
+        [=] {
+            *result = CoCreateInstance(*classId, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                       reinterpret_cast<void**>(objects->application.Out()));
+        },
+        NextDeadline(), stop_);
+    process_ = ServerProcess::NewSince(program, before);
+    running_ = true;
+    ours_ = false;
+    opened_.clear();
+    if (!finished) {
+        EndInstance();
+        return false;
+    }
+    objects_ = std::move(objects);
+    if (FAILED(*result) || !objects_->application) {
+        EndInstance();
+        return false;
+    }
+    return true;
+}
+
+WordSession::Outcome WordSession::Call(std::function<void(Objects&)> work, Deadline deadline) {
+    if (!running_ || !thread_ || !objects_)
+        return Outcome::NotRunning;
+    const bool finished =
+        thread_->Run([work = std::move(work), objects = objects_] { work(*objects); }, deadline, stop_);
+    if (finished)
+        return Outcome::Done;
+    EndInstance();
+    return Outcome::TimedOut;
+}
+
+void WordSession::EndInstance() {
+    running_ = false;
+    ours_ = false;
+    opened_.clear();
+    // Only a process that we saw start for this instance is ended: never the
+    // user's own Word, which COM may have handed us.
+    process_.Terminate();
+    process_ = ServerProcess();
+    if (thread_ && thread_->WaitUntilFree(FreeAfterEnd)) {
+        // The proxies of a gone server are released where they were made.
+        thread_->Run([objects = std::move(objects_)]() mutable { objects.reset(); }, NextDeadline());
+        return;
+    }
+    // Still caught in a call that does not return: its objects and the thread
+    // are left to it (the call holds the objects), and a new thread serves
+    // the next instance.
+    objects_.reset();
+    thread_.reset();
+}
+
+bool WordSession::Restart() {
+    if (!Start())
+        return false;
+    PutVisible(visible_);
+    return GetDocuments();
+}
+
+void WordSession::PutVisible(bool visible) {
+    visible_ = visible;
+    Call(
+        [visible](Objects& objects) {
+            PutProperty(objects.application.Get(), L"Visible", Variant::Bool(visible));
+        },
+        NextDeadline());
+}
+
+bool WordSession::GetDocuments() {
+    auto count = std::make_shared<long>(-1);
+    const Outcome outcome = Call(
+        [count](Objects& objects) {
+            Variant documents;
+            if (FAILED(GetProperty(objects.application.Get(), L"Documents", documents)))
+                return;
+            objects.documents = documents.Dispatch();
+            Variant value;
+            if (objects.documents && SUCCEEDED(GetProperty(objects.documents.Get(), L"Count", value)))
+                *count = value.Long(-1);
+        },
+        NextDeadline());
+    if (outcome != Outcome::Done || *count < 0)
+        return false;
+    // An instance that came with documents open is the user's Word.
+    ours_ = *count == 0;
+    return true;
+}
+
+WordSession::Opened WordSession::Open(const std::string& fileName, bool visible, Deadline deadline) {
+    Opened opened;
+    if (!running_ && !Restart()) {
+        opened.status = OfficeStatus::StartFailed;
+        return opened;
+    }
+    const std::wstring path = FullPath(fileName);
+    const bool readOnly = OpenForWritingElsewhere(path);
+    struct Result {
+        HRESULT result = E_FAIL;
+        long before = -1, after = -1;
+    };
+    auto result = std::make_shared<Result>();
+    const int id = NewId();
+    const bool ours = ours_;
+    const Outcome outcome = Call(
+        [=](Objects& objects) {
+            Variant count;
+            if (!ours && SUCCEEDED(GetProperty(objects.documents.Get(), L"Count", count)))
+                result->before = count.Long(-1);
+            std::vector<Variant> arguments;
+            arguments.push_back(Variant::Text(path));
+            for (int argument = 2; argument < OpenArguments; ++argument)
+                arguments.push_back(argument == OpenReadOnly && readOnly ? Variant::Bool(true)
+                                                                         : Variant::Omitted());
+            arguments.push_back(Variant::Bool(visible));
+            Variant document;
+            result->result = CallMethod(objects.documents.Get(), L"Open", std::move(arguments), &document);
+            if (SUCCEEDED(result->result) && document.Dispatch())
+                objects.held[id] = document.Dispatch();
+            else if (SUCCEEDED(result->result))
+                result->result = E_FAIL;
+            if (!ours && SUCCEEDED(GetProperty(objects.documents.Get(), L"Count", count)))
+                result->after = count.Long(-1);
+        },
+        deadline);
+    if (outcome == Outcome::TimedOut) {
+        opened.status = OfficeStatus::TimedOut;
+    } else if (outcome == Outcome::NotRunning) {
+        opened.status = OfficeStatus::StartFailed;
+    } else if (FAILED(result->result)) {
+        opened.status = IsServerGone(result->result) ? OfficeStatus::ExitFailed : OfficeStatus::BadArgument;
+    } else {
+        opened.id = id;
+        // In the user's Word a document that was open already is theirs, not ours to close.
+        if (ours || result->after > result->before)
+            opened_.push_back(id);
+    }
+    return opened;
+}
+
+OfficeStatus WordSession::Export(int documentId, const std::string& outputFileName, int format,
+                                 Deadline deadline) {
+    const std::wstring output = FullPath(outputFileName);
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(output), ignored);
+    auto result = std::make_shared<HRESULT>(E_FAIL);
+    const Outcome outcome = Call(
+        [=](Objects& objects) {
+            const auto found = objects.held.find(documentId);
+            if (found == objects.held.end())
+                return;
+            IDispatch* document = found->second.Get();
+            *result =
+                CallMethod(document, L"ExportAsFixedFormat", {Variant::Text(output), Variant::Int(format)});
+            // WPS before its 2019 versions exports with ExportPdf instead.
+            if (*result == DISP_E_UNKNOWNNAME)
+                *result = CallMethod(document, L"ExportPdf", {Variant::Text(output)});
+        },
+        deadline);
+    if (outcome == Outcome::TimedOut)
+        return OfficeStatus::TimedOut;
+    if (outcome == Outcome::NotRunning)
+        return OfficeStatus::ExitFailed;
+    if (FAILED(*result))
+        return FailureOf(*result);
+    return std::filesystem::is_regular_file(std::filesystem::path(output), ignored) ? OfficeStatus::Ok
+                                                                                    : OfficeStatus::NoOutput;
+}
+
+int WordSession::Range(int documentId, Deadline deadline) {
+    const int id = NewId();
+    auto found = std::make_shared<bool>(false);
+    const Outcome outcome = Call(
+        [=](Objects& objects) {
+            const auto document = objects.held.find(documentId);
+            Variant range;
+            if (document != objects.held.end() &&
+                SUCCEEDED(Invoke(document->second.Get(), L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {},
+                                 &range)) &&
+                range.Dispatch()) {
+                objects.held[id] = range.Dispatch();
+                *found = true;
+            }
+        },
+        deadline);
+    return outcome == Outcome::Done && *found ? id : 0;
+}
+
+std::string WordSession::Text(int rangeId, Deadline deadline) {
+    auto text = std::make_shared<std::wstring>();
+    const Outcome outcome = Call(
+        [=](Objects& objects) {
+            const auto range = objects.held.find(rangeId);
+            Variant value;
+            if (range != objects.held.end() && SUCCEEDED(GetProperty(range->second.Get(), L"Text", value)))
+                *text = value.Wide();
+        },
+        deadline);
+    return outcome == Outcome::Done ? Utf8FromWide(*text) : std::string();
+}
+
+void WordSession::CloseDocuments() {
+    const bool ours = ours_;
+    const std::vector<int> opened = opened_;
+    Call(
+        [=](Objects& objects) {
+            if (ours) {
+                CallMethod(objects.documents.Get(), L"Close");
+                return;
+            }
+            for (int id : opened)
+                if (auto document = objects.held.find(id); document != objects.held.end())
+                    CallMethod(document->second.Get(), L"Close", {Variant::Int(DoNotSaveChanges)});
+        },
+        NextDeadline());
+    opened_.clear();
+}
+
+void WordSession::Quit() {
+    if (!ours_)
+        return; // the user's Word goes on running
+    Call([](Objects& objects) { CallMethod(objects.application.Get(), L"Quit"); }, NextDeadline());
+}
+
+void WordSession::ReleaseObject(int id) {
+    Call([id](Objects& objects) { objects.held.erase(id); }, NextDeadline());
+}
+
+void WordSession::ReleaseDocuments() {
+    Call([](Objects& objects) { objects.documents.Reset(); }, NextDeadline());
+}
+
+void WordSession::ReleaseApplication() {
+    Call([](Objects& objects) { objects.application.Reset(); }, NextDeadline());
+}
+
+} // namespace hexia::office

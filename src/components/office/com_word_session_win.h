@@ -1,0 +1,84 @@
+// One office suite driven through automation for a batch: the instance that
+// answers the ProgID, the objects the batch holds in it, and the time limit
+// on every call. All calls are made on the session's own apartment thread;
+// the caller waits for each up to its deadline. A call that misses it ends the
+// instance (when it is ours to end), and the next document gets a new one.
+#pragma once
+
+#include "components/office/com_thread_win.h"
+#include "components/office/office_server_process_win.h"
+#include "components/office/word.h"
+
+#include <chrono>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace hexia::office {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+class WordSession {
+public:
+    WordSession(std::wstring progId, std::chrono::milliseconds timeLimit);
+    ~WordSession();
+    WordSession(const WordSession&) = delete;
+    WordSession& operator=(const WordSession&) = delete;
+
+    // Creates the instance. False when the ProgID is not registered or its
+    // server does not start in time.
+    bool Start();
+
+    Deadline NextDeadline() const { return std::chrono::steady_clock::now() + timeLimit_; }
+    void WatchStop(std::stop_token stop) { stop_ = std::move(stop); }
+
+    // The object model's calls. Ids name the documents and ranges the batch
+    // holds; an id of an instance that has been ended names nothing.
+    void PutVisible(bool visible);
+    bool GetDocuments();
+    struct Opened {
+        OfficeStatus status = OfficeStatus::Ok;
+        int id = 0;
+    };
+    Opened Open(const std::string& fileName, bool visible, Deadline deadline);
+    OfficeStatus Export(int documentId, const std::string& outputFileName, int format, Deadline deadline);
+    int Range(int documentId, Deadline deadline); // 0 when there is none
+    std::string Text(int rangeId, Deadline deadline);
+    void CloseDocuments();
+    void Quit();
+
+    // Gives up the session's hold on an object.
+    void ReleaseObject(int id);
+    void ReleaseDocuments();
+    void ReleaseApplication();
+
+    struct Objects;
+
+private:
+    enum class Outcome { Done, TimedOut, NotRunning };
+    // Runs `work` on the instance's thread; ends the instance when it misses
+    // `deadline`.
+    Outcome Call(std::function<void(Objects&)> work, Deadline deadline);
+    // Ends the instance (the process when it is ours) and forgets its objects.
+    void EndInstance();
+    // A new instance after one was ended, set up as the batch set up the first.
+    bool Restart();
+    int NewId() { return nextId_++; }
+
+    const std::wstring progId_;
+    const std::chrono::milliseconds timeLimit_;
+    std::stop_token stop_;
+    std::unique_ptr<ComThread> thread_;
+    std::shared_ptr<Objects> objects_; // touched on thread_ only
+    ServerProcess process_;
+    bool running_ = false;
+    // A fresh instance of our own: no document was open in it when it came.
+    // Only then are Documents.Close and Quit ours to call.
+    bool ours_ = false;
+    bool visible_ = false;
+    std::vector<int> opened_; // documents this batch opened in the instance
+    int nextId_ = 1;
+};
+
+} // namespace hexia::office

@@ -1,0 +1,283 @@
+// hexia-split.exe driving an office suite through COM automation, against
+// the stand-in automation server (tests/fakes/automation_server_win.cpp)
+// registered in this Wine prefix as Word or as WPS. The server records every
+// call it receives; the tests read that record and the batch's log.
+//
+// These tests change the prefix's class registrations: ctest runs them one at
+// a time and apart from the other batch tests (a resource lock).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "components/pdf_component_loading.h"
+#include "components/pdf_library.h"
+#include "program_run_win.h"
+#include "util/utf8_path.h"
+
+namespace hexia {
+namespace {
+
+namespace fs = std::filesystem;
+
+const wchar_t* const WordClass = L"{5A1D7E4C-3B2F-4C8E-9D61-0F7A2B3C4D01}";
+const wchar_t* const WpsClass = L"{5A1D7E4C-3B2F-4C8E-9D61-0F7A2B3C4D02}";
+
+const std::string Sample = std::string(HEXIA_SOURCE_DIR) + "/samples/一种智能温控装置.docx";
+const std::string FixturePdf = std::string(HEXIA_FIXTURE_DIR) + "/word/一种智能温控装置.pdf";
+const std::string FixtureText = std::string(HEXIA_FIXTURE_DIR) + "/word/一种智能温控装置.txt";
+
+// The log of this batch on Linux through LibreOffice: the stand-in's PDF is
+// LibreOffice's export of the sample, and its text gives the same claims.
+std::string SampleLog(const std::string& header) {
+    return "\r\n" + header +
+           "\r\n"
+           "\r\n说明书主题：一种智能温控装置   权项数：10\r\n"
+           "\r\n√√√√PDF化后共10页\r\n\r\n"
+           "100004 说明书摘要  页码范围：1-1，共1页\r\n"
+           "100005 摘要附图    页码范围：2-2，共1页\r\n"
+           "100001 权利要求书  页码范围：3-4，共2页\r\n"
+           "100002 说明书      页码范围：5-7，共3页\r\n"
+           "100003 说明书附图  页码范围：8-10，共3页\r\n";
+}
+const std::string Started = "禾匣尝试调用本地office环境！\r\n√√√√调用本地office环境成功！\r\n";
+const std::string NotStarted =
+    "禾匣尝试调用本地office环境！\r\n××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n";
+const std::string Ended = "\r\n\r\n处理结束，共用时…秒！\r\n";
+const std::string OneOfOne = "--------当前处理第1/1项：一种智能温控装置.docx" + std::string(44, '-');
+
+const std::pair<std::string, int> SampleBooks[] = {
+    {"100001(权项数10)权利要求书_一种智能温控装置.pdf", 2},
+    {"100002说明书_一种智能温控装置.pdf", 3},
+    {"100003说明书附图_一种智能温控装置.pdf", 3},
+    {"100004说明书摘要_一种智能温控装置.pdf", 1},
+    {"100005摘要附图_一种智能温控装置.pdf", 1},
+};
+
+std::string WithoutTime(const std::string& text) {
+    return std::regex_replace(text, std::regex("共用时[0-9.]+秒"), "共用时…秒");
+}
+
+class WordAutomation : public testing::Test {
+protected:
+    fs::path root;
+    std::vector<std::pair<std::wstring, std::wstring>> registered;
+
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("hexia-com-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(root);
+        fs::create_directories(root / "home");
+        fs::create_directories(root / "in");
+    }
+    void TearDown() override {
+        for (const auto& [progId, classId] : registered)
+            Server({L"unregister", progId, classId});
+        SetEnvironmentVariableW(L"HEXIA_OFFICE_TIMEOUT", nullptr);
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    static ProgramRun Server(const std::vector<std::wstring>& arguments) {
+        return RunProgram(ThisProgram().parent_path() / "test_automation_server.exe", arguments);
+    }
+
+    void Register(const wchar_t* progId, const wchar_t* classId, const wchar_t* mode) {
+        const ProgramRun run =
+            Server({L"register", progId, classId, mode, (root / "record.txt").wstring(),
+                    PathFromUtf8(FixturePdf).wstring(), PathFromUtf8(FixtureText).wstring()});
+        ASSERT_EQ(run.exitCode, 0u) << run.err;
+        registered.emplace_back(progId, classId);
+    }
+
+    fs::path Place(const std::string& name) {
+        const fs::path to = root / "in" / PathFromUtf8(name);
+        fs::copy_file(PathFromUtf8(Sample), to);
+        return to;
+    }
+
+    ProgramRun Split(const std::vector<fs::path>& files) {
+        std::vector<std::wstring> arguments;
+        for (const fs::path& file : files)
+            arguments.push_back(file.wstring());
+        SetEnvironmentVariableW(L"HEXIA_HOME", (root / "home").c_str());
+        ProgramRun run = RunProgram(SplitProgramPath(), arguments);
+        SetEnvironmentVariableW(L"HEXIA_HOME", nullptr);
+        run.out = WithoutTime(run.out);
+        return run;
+    }
+
+    // The calls the servers received, once the last of them has exited (each
+    // notes its exit after the batch has let go of it).
+    std::vector<std::string> Record(int servers = 1) {
+        std::vector<std::string> lines;
+        for (int wait = 0; wait < 200; ++wait) {
+            lines.clear();
+            std::ifstream in(root / "record.txt", std::ios::binary);
+            int exits = 0;
+            for (std::string line; std::getline(in, line);) {
+                lines.push_back(line);
+                exits += line.rfind("exit ", 0) == 0;
+            }
+            if (exits >= servers)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return lines;
+    }
+
+    static int PageCount(const fs::path& path) {
+        PdfLibrary pdf;
+        LoadPdfComponent(pdf);
+        const int handle = pdf.DAOpenFileReadOnly(Utf8FromPath(path), "");
+        const int count = pdf.DAGetPageCount(handle);
+        pdf.DACloseFile(handle);
+        return count;
+    }
+};
+
+// The calls of one document in a fresh instance, as Word is driven: every
+// line of the record matched in order.
+void ExpectCalls(const std::vector<std::string>& record, const std::vector<std::string>& patterns) {
+    ASSERT_EQ(record.size(), patterns.size()) << ::testing::PrintToString(record);
+    for (size_t i = 0; i < record.size(); ++i)
+        EXPECT_TRUE(std::regex_match(record[i], std::regex(patterns[i])))
+            << record[i] << "  !~  " << patterns[i];
+}
+
+std::string Quoted(const fs::path& path) {
+    return std::regex_replace(Utf8FromPath(path), std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)");
+}
+
+const std::string AnyPdf = R"(\S*\\[0-9]+\.pdf)";
+
+TEST_F(WordAutomation, AWordBatchGivesTheLogAndBooksOfLinuxAndMakesExactlyWordsCalls) {
+    for (const wchar_t* progId : {L"Word.Application", L"KWPS.Application"}) {
+        SCOPED_TRACE(Utf8FromPath(progId));
+        // WPS only when no Word is registered.
+        Register(progId, progId == std::wstring(L"Word.Application") ? WordClass : WpsClass, L"normal");
+        const fs::path docx = Place("一种智能温控装置.docx");
+        const ProgramRun run = Split({docx});
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
+        EXPECT_EQ(run.err, "");
+        const fs::path books = root / "in" / PathFromUtf8("一种智能温控装置");
+        for (const auto& [name, pages] : SampleBooks)
+            EXPECT_EQ(PageCount(books / PathFromUtf8(name)), pages) << name;
+        ExpectCalls(Record(), {"created pid=[0-9]+", "Visible put false", "Documents", "Count 0",
+                               "Open args=12 1=" + Quoted(docx) + " 12=false omitted=10",
+                               "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
+                               "Documents.Close args=0", "Quit args=0", "exit live=0 after Quit"});
+        TearDown();
+        registered.clear();
+        SetUp();
+    }
+}
+
+TEST_F(WordAutomation, AWordThatIsBusyIsAskedAgain) {
+    Register(L"Word.Application", WordClass, L"busy");
+    const ProgramRun run = Split({Place("一种智能温控装置.docx")});
+    EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
+    const std::vector<std::string> record = Record();
+    ASSERT_GE(record.size(), 7u);
+    EXPECT_EQ(record[4], "rejected Open as busy");
+    EXPECT_EQ(record[5], "rejected Open as busy");
+    EXPECT_EQ(record[6].rfind("Open args=12 ", 0), 0u) << record[6];
+    EXPECT_EQ(record.back(), "exit live=0 after Quit");
+}
+
+TEST_F(WordAutomation, AHungWordIsEndedAtTheLimitAndTheNextDocumentGetsAFreshOne) {
+    Register(L"Word.Application", WordClass, L"hang-first");
+    SetEnvironmentVariableW(L"HEXIA_OFFICE_TIMEOUT", L"3");
+    const fs::path first = Place("一种智能温控装置.docx");
+    fs::create_directories(root / "in" / "2");
+    const fs::path second = root / "in" / "2" / PathFromUtf8("一种智能温控装置.docx");
+    fs::copy_file(first, second);
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = Split({first, second});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.exitCode, 1u);
+    const std::string header = "--------当前处理第%d/2项：一种智能温控装置.docx" + std::string(44, '-');
+    EXPECT_EQ(run.out, Started + "\r\n" + std::regex_replace(header, std::regex("%d"), "1") +
+                           "\r\n××××PDF化失败：office转换超时，已被终止！\r\n"
+                           "\r\n说明书主题：   权项数：未获取\r\n"
+                           "\r\n√√√√PDF化后共0页\r\n\r\n" +
+                           SampleLog(std::regex_replace(header, std::regex("%d"), "2")) + Ended);
+    EXPECT_LT(took, std::chrono::seconds(20));
+    // The hung instance never came back from its export: it was ended. The
+    // next document went to a new instance, set up as the first was.
+    const std::vector<std::string> record = Record();
+    ExpectCalls(record,
+                {"created pid=[0-9]+", "Visible put false", "Documents", "Count 0",
+                 "Open args=12 .* omitted=10", "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "hanging",
+                 "created pid=[0-9]+", "Visible put false", "Documents", "Count 0",
+                 "Open args=12 .* omitted=10", "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0",
+                 "Text", "Documents.Close args=0", "Quit args=0", "exit live=0 after Quit"});
+    EXPECT_NE(record[0], record[7]);
+}
+
+TEST_F(WordAutomation, WithoutAWorkingSuiteTheBatchSaysSo) {
+    struct Case {
+        const wchar_t* mode; // nullptr: nothing registered
+        std::string log;
+    };
+    const Case cases[] = {
+        {nullptr, NotStarted + "\r\n\r\n处理结束，共用时…秒！\r\n"},
+        {L"refuse", NotStarted + "\r\n\r\n处理结束，共用时…秒！\r\n"},
+        {L"fail-open", Started + "\r\n" + OneOfOne +
+                           "\r\n××××PDF化失败：office无法打开该文档，可能已加密、受密码保护或已损坏！\r\n"
+                           "\r\n说明书主题：   权项数：未获取\r\n"
+                           "\r\n√√√√PDF化后共0页\r\n\r\n" +
+                           Ended},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.mode ? Utf8FromPath(each.mode) : "none");
+        if (each.mode)
+            Register(L"Word.Application", WordClass, each.mode);
+        const ProgramRun run = Split({Place("一种智能温控装置.docx")});
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.out, each.log);
+        EXPECT_FALSE(
+            fs::exists(root / "in" / PathFromUtf8("一种智能温控装置") / PathFromUtf8(SampleBooks[0].first)));
+        if (each.mode && std::wstring(each.mode) == L"fail-open") {
+            // What did open is closed and let go all the same.
+            const std::vector<std::string> record = Record();
+            ASSERT_GE(record.size(), 3u);
+            EXPECT_EQ(record[record.size() - 3], "Documents.Close args=0");
+            EXPECT_EQ(record[record.size() - 2], "Quit args=0");
+            EXPECT_EQ(record.back(), "exit live=0 after Quit");
+        }
+        TearDown();
+        registered.clear();
+        SetUp();
+    }
+}
+
+TEST_F(WordAutomation, TheUsersOwnWordAndDocumentAreLeftAsTheyWere) {
+    // COM hands over the user's Word with a document open; the batch's own
+    // document is open there for writing too.
+    Register(L"Word.Application", WordClass, L"user-word");
+    const fs::path docx = Place("一种智能温控装置.docx");
+    HANDLE lock = CreateFileW(docx.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const ProgramRun run = Split({docx});
+    CloseHandle(lock);
+    EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
+    // Opened read-only; only the batch's document is closed, unsaved; Word
+    // is not told to quit, and every object the batch had is let go.
+    ExpectCalls(Record(), {"created pid=[0-9]+", "Visible put false", "Documents", "Count 1", "Count 1",
+                           "Open args=12 1=" + Quoted(docx) + " 3=true 12=false omitted=9", "Count 2",
+                           "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
+                           "Document.Close args=1 save=0", "exit live=0"});
+}
+
+} // namespace
+} // namespace hexia

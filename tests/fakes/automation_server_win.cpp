@@ -1,0 +1,419 @@
+// A stand-in for Word's automation server: an out-of-process COM server with
+// the few objects and members the batch calls (Application.Visible,
+// .Documents, .Quit; Documents.Count, .Open, .Close; Document.
+// ExportAsFixedFormat, .Range, .Close; Range.Text), each IDispatch written by
+// hand over a table of names. It appends every call it receives, with its
+// arguments, to a record file that the tests read, and at its exit how many
+// of its objects are still alive.
+//
+//   automation_server register PROGID CLSID MODE RECORD PDF TEXT
+//   automation_server unregister PROGID CLSID
+//   automation_server serve CLSID MODE RECORD PDF TEXT   (as COM starts it)
+//
+// The registration is made in HKLM\Software\Classes: Wine 8's COM does not
+// look in HKCU\Software\Classes, and its prefix lets any program write HKLM. MODE is one of: normal;
+// refuse (creating the application fails); fail-open (Documents.Open fails);
+// busy (Open is rejected as busy twice, then answered); hang-first (the first
+// ExportAsFixedFormat of the record never returns); user-word (the instance
+// comes with a document of the user's open). ExportAsFixedFormat copies PDF
+// to the output name; Range.Text is the UTF-8 file TEXT.
+#include <windows.h>
+
+#include <oaidl.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring mode, recordPath, pdfPath, textPath;
+LONG liveObjects = 0;
+DWORD serverThread = 0;
+bool quitCalled = false;
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string narrow(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(size, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+void Record(const std::string& line) {
+    std::ofstream(recordPath.c_str(), std::ios::app | std::ios::binary) << line << "\n";
+}
+
+bool RecordHas(const std::string& line) {
+    std::ifstream in(recordPath.c_str(), std::ios::binary);
+    std::string each;
+    while (std::getline(in, each))
+        if (each == line)
+            return true;
+    return false;
+}
+
+// The objects' count reached zero: nothing of ours is held any more.
+void ObjectGone() {
+    if (InterlockedDecrement(&liveObjects) == 0)
+        PostThreadMessageW(serverThread, WM_QUIT, 0, 0);
+}
+
+bool IsOmitted(const VARIANT& value) {
+    return value.vt == VT_ERROR && value.scode == DISP_E_PARAMNOTFOUND;
+}
+
+std::string Describe(const VARIANT& value) {
+    if (IsOmitted(value))
+        return "omitted";
+    if (value.vt == VT_BOOL)
+        return value.boolVal ? "true" : "false";
+    if (value.vt == VT_BSTR)
+        return Utf8(std::wstring(value.bstrVal, SysStringLen(value.bstrVal)));
+    VARIANT text;
+    VariantInit(&text);
+    std::string described = "?";
+    if (SUCCEEDED(VariantChangeType(&text, const_cast<VARIANT*>(&value), 0, VT_BSTR)))
+        described = Utf8(text.bstrVal);
+    VariantClear(&text);
+    return described;
+}
+
+// Argument `n` (from 1) in the member's own order: Invoke passes them last first.
+const VARIANT& Argument(DISPPARAMS* parameters, UINT n) {
+    return parameters->rgvarg[parameters->cArgs - n];
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// An IDispatch over a table of member names; subclasses answer Call().
+class Automation : public IDispatch {
+public:
+    explicit Automation(std::vector<std::wstring> names) : names_(std::move(names)) {
+        InterlockedIncrement(&liveObjects);
+    }
+    virtual ~Automation() { ObjectGone(); }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IDispatch) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = InterlockedDecrement(&references_);
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+        HRESULT result = S_OK;
+        for (UINT i = 0; i < count; ++i) {
+            ids[i] = DISPID_UNKNOWN;
+            for (size_t n = 0; n < names_.size(); ++n)
+                if (_wcsicmp(names[i], names_[n].c_str()) == 0)
+                    ids[i] = static_cast<DISPID>(n + 1);
+            if (ids[i] == DISPID_UNKNOWN)
+                result = DISP_E_UNKNOWNNAME;
+        }
+        return result;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
+                                     VARIANT* result, EXCEPINFO*, UINT*) override {
+        if (id < 1 || id > static_cast<DISPID>(names_.size()))
+            return DISP_E_MEMBERNOTFOUND;
+        return Call(names_[id - 1], flags, parameters, result);
+    }
+
+protected:
+    virtual HRESULT Call(const std::wstring& name, WORD flags, DISPPARAMS* parameters, VARIANT* result) = 0;
+
+private:
+    std::vector<std::wstring> names_;
+    LONG references_ = 1;
+};
+
+void ReturnObject(VARIANT* result, IDispatch* object) {
+    if (result) {
+        result->vt = VT_DISPATCH;
+        result->pdispVal = object; // the caller's reference
+    } else {
+        object->Release();
+    }
+}
+
+class Range final : public Automation {
+public:
+    Range() : Automation({L"Text"}) {}
+
+protected:
+    HRESULT Call(const std::wstring&, WORD, DISPPARAMS*, VARIANT* result) override {
+        Record("Text");
+        std::ifstream in(textPath.c_str(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (result) {
+            result->vt = VT_BSTR;
+            const std::wstring wide = Wide(text.str());
+            result->bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+        }
+        return S_OK;
+    }
+};
+
+class Document final : public Automation {
+public:
+    Document() : Automation({L"ExportAsFixedFormat", L"Range", L"Close"}) {}
+    bool closed = false;
+
+protected:
+    HRESULT Call(const std::wstring& name, WORD, DISPPARAMS* parameters, VARIANT* result) override {
+        if (name == L"Range") {
+            Record("Range args=" + std::to_string(parameters->cArgs));
+            ReturnObject(result, new Range);
+            return S_OK;
+        }
+        if (name == L"Close") {
+            Record("Document.Close args=" + std::to_string(parameters->cArgs) +
+                   (parameters->cArgs ? " save=" + Describe(Argument(parameters, 1)) : ""));
+            closed = true;
+            return S_OK;
+        }
+        std::string line = "ExportAsFixedFormat args=" + std::to_string(parameters->cArgs);
+        for (UINT n = 1; n <= parameters->cArgs; ++n)
+            line += " " + Describe(Argument(parameters, n));
+        Record(line);
+        if (mode == L"hang-first" && !RecordHas("hanging")) {
+            Record("hanging");
+            Sleep(60000); // the client ends this process long before
+            Record("hang over");
+        }
+        if (parameters->cArgs < 1 || Argument(parameters, 1).vt != VT_BSTR)
+            return DISP_E_TYPEMISMATCH;
+        return CopyFileW(pdfPath.c_str(), Argument(parameters, 1).bstrVal, FALSE) ? S_OK : E_FAIL;
+    }
+};
+
+class Documents final : public Automation {
+public:
+    Documents() : Automation({L"Count", L"Open", L"Close"}) {
+        if (mode == L"user-word")
+            open_.push_back(new Document); // the user's own document
+    }
+    ~Documents() override {
+        for (Document* document : open_)
+            document->Release();
+    }
+
+protected:
+    HRESULT Call(const std::wstring& name, WORD, DISPPARAMS* parameters, VARIANT* result) override {
+        if (name == L"Count") {
+            Record("Count " + std::to_string(open_.size()));
+            if (result) {
+                result->vt = VT_I4;
+                result->lVal = static_cast<LONG>(open_.size());
+            }
+            return S_OK;
+        }
+        if (name == L"Close") {
+            Record("Documents.Close args=" + std::to_string(parameters->cArgs));
+            for (Document* document : open_)
+                document->Release();
+            open_.clear();
+            return S_OK;
+        }
+        if (mode == L"busy" && rejected_ < 2) {
+            ++rejected_;
+            Record("rejected Open as busy");
+            return RPC_E_SERVERCALL_RETRYLATER;
+        }
+        std::string line = "Open args=" + std::to_string(parameters->cArgs);
+        int omitted = 0;
+        for (UINT n = 1; n <= parameters->cArgs; ++n) {
+            if (IsOmitted(Argument(parameters, n)))
+                ++omitted;
+            else
+                line += " " + std::to_string(n) + "=" + Describe(Argument(parameters, n));
+        }
+        Record(line + " omitted=" + std::to_string(omitted));
+        if (mode == L"fail-open")
+            return DISP_E_EXCEPTION;
+        auto* document = new Document;
+        document->AddRef();
+        open_.push_back(document);
+        ReturnObject(result, document);
+        return S_OK;
+    }
+
+private:
+    std::vector<Document*> open_;
+    int rejected_ = 0;
+};
+
+class Application final : public Automation {
+public:
+    Application() : Automation({L"Visible", L"Documents", L"Quit"}) {}
+    ~Application() override {
+        if (documents_)
+            documents_->Release();
+    }
+
+protected:
+    HRESULT Call(const std::wstring& name, WORD flags, DISPPARAMS* parameters, VARIANT* result) override {
+        if (name == L"Visible") {
+            Record(std::string("Visible ") + ((flags & DISPATCH_PROPERTYPUT) ? "put " : "get ") +
+                   (parameters->cArgs ? Describe(Argument(parameters, 1)) : ""));
+            return S_OK;
+        }
+        if (name == L"Quit") {
+            Record("Quit args=" + std::to_string(parameters->cArgs));
+            quitCalled = true;
+            // Word ends soon after Quit, whatever its clients still hold.
+            SetTimer(nullptr, 0, 5000, nullptr);
+            return S_OK;
+        }
+        Record("Documents");
+        if (!documents_)
+            documents_ = new Documents;
+        documents_->AddRef();
+        ReturnObject(result, documents_);
+        return S_OK;
+    }
+
+private:
+    Documents* documents_ = nullptr;
+};
+
+class Factory final : public IClassFactory {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+            *object = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+        *object = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        if (mode == L"refuse") {
+            Record("refused");
+            PostThreadMessageW(serverThread, WM_QUIT, 0, 0);
+            return CO_E_SERVER_EXEC_FAILURE;
+        }
+        Record("created pid=" + std::to_string(GetCurrentProcessId()));
+        auto* application = new Application;
+        const HRESULT result = application->QueryInterface(iid, object);
+        application->Release();
+        return result;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+#pragma GCC diagnostic pop
+
+std::wstring ThisProgram() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+bool SetDefault(const std::wstring& key, const std::wstring& value) {
+    return RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+int Register(const std::vector<std::wstring>& args) {
+    const std::wstring& progId = args[2];
+    const std::wstring& classId = args[3];
+    const std::wstring line = L"\"" + ThisProgram() + L"\" serve " + classId + L" " + args[4] + L" \"" +
+                              args[5] + L"\" \"" + args[6] + L"\" \"" + args[7] + L"\"";
+    const bool ok = SetDefault(L"Software\\Classes\\" + progId + L"\\CLSID", classId) &&
+                    SetDefault(L"Software\\Classes\\CLSID\\" + classId + L"\\ProgID", progId) &&
+                    SetDefault(L"Software\\Classes\\CLSID\\" + classId + L"\\LocalServer32", line);
+    return ok ? 0 : 1;
+}
+
+int Unregister(const std::vector<std::wstring>& args) {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + args[2]).c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\CLSID\\" + args[3]).c_str());
+    return 0;
+}
+
+int Serve(const std::vector<std::wstring>& args) {
+    CLSID classId;
+    if (FAILED(CLSIDFromString(args[2].c_str(), &classId)))
+        return 2;
+    mode = args[3];
+    recordPath = args[4];
+    pdfPath = args[5];
+    textPath = args[6];
+    serverThread = GetCurrentThreadId();
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return 3;
+    static Factory factory;
+    DWORD cookie = 0;
+    if (FAILED(CoRegisterClassObject(classId, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie)))
+        return 4;
+    // A client that never comes or never lets go is not waited for forever.
+    SetTimer(nullptr, 0, 120000, nullptr);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER)
+            break;
+        DispatchMessageW(&message);
+    }
+    CoRevokeClassObject(cookie);
+    Record("exit live=" + std::to_string(liveObjects) + (quitCalled ? " after Quit" : ""));
+    CoUninitialize();
+    return 0;
+}
+
+} // namespace
+
+int main() {
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> args(argv, argv + count);
+    LocalFree(argv);
+    if (count == 8 && args[1] == L"register")
+        return Register(args);
+    if (count == 4 && args[1] == L"unregister")
+        return Unregister(args);
+    if (count >= 7 && args[1] == L"serve")
+        return Serve(args);
+    std::fputs("usage: automation_server register|unregister|serve ...\n", stderr);
+    return 64;
+}
