@@ -6,13 +6,16 @@ namespace hexia {
 
 namespace {
 
-std::string ReadAll(HANDLE pipe) {
-    std::string text;
+// Takes what the pipe holds now, without waiting for more.
+void Drain(HANDLE pipe, std::string& text) {
     char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    DWORD available = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        DWORD got = 0;
+        if (!ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) || got == 0)
+            return;
         text.append(buffer, got);
-    return text;
+    }
 }
 
 } // namespace
@@ -27,8 +30,9 @@ std::filesystem::path SplitProgramPath() {
     return ThisProgram().parent_path().parent_path().parent_path() / "src" / "cli" / "hexia-split.exe";
 }
 
-// Standard output and error are read one after the other: the programs
-// started here write little to standard error.
+// Both pipes are read until the program has exited, not until they close:
+// processes that Wine starts on the program's behalf (explorer.exe for the
+// desktop, when COM first needs a window) inherit its handles and outlive it.
 ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::wstring>& arguments) {
     std::wstring line = L"\"" + program.wstring() + L"\"";
     for (const std::wstring& argument : arguments)
@@ -54,9 +58,11 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<st
     CloseHandle(errWrite);
     EXPECT_TRUE(ok) << GetLastError();
     if (ok) {
-        run.out = ReadAll(outRead);
-        run.err = ReadAll(errRead);
-        WaitForSingleObject(started.hProcess, INFINITE);
+        for (bool exited = false; !exited;) {
+            exited = WaitForSingleObject(started.hProcess, 20) == WAIT_OBJECT_0;
+            Drain(outRead, run.out);
+            Drain(errRead, run.err);
+        }
         GetExitCodeProcess(started.hProcess, &run.exitCode);
         CloseHandle(started.hThread);
         CloseHandle(started.hProcess);

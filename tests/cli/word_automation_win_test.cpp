@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -78,6 +79,12 @@ protected:
         fs::create_directories(root / "in");
     }
     void TearDown() override {
+        if (HasFailure()) {
+            std::ifstream in(root / "record.txt", std::ios::binary);
+            std::stringstream record;
+            record << in.rdbuf();
+            std::printf("record of the servers:\n%s\n", record.str().c_str());
+        }
         for (const auto& [progId, classId] : registered)
             Server({L"unregister", progId, classId});
         SetEnvironmentVariableW(L"HEXIA_OFFICE_TIMEOUT", nullptr);

@@ -8,10 +8,13 @@
 //
 //   automation_server register PROGID CLSID MODE RECORD PDF TEXT
 //   automation_server unregister PROGID CLSID
-//   automation_server serve CLSID MODE RECORD PDF TEXT   (as COM starts it)
+//   automation_server serve CLSID   (as COM starts it)
 //
 // The registration is made in HKLM\Software\Classes: Wine 8's COM does not
-// look in HKCU\Software\Classes, and its prefix lets any program write HKLM. MODE is one of: normal;
+// look in HKCU\Software\Classes, and its prefix lets any program write HKLM.
+// Wine reads at most MAX_PATH characters of a LocalServer32 command line, so
+// the settings are values of the class's key, read back by `serve`.
+// MODE is one of: normal;
 // refuse (creating the application fails); fail-open (Documents.Open fails);
 // busy (Open is rejected as busy twice, then answered); hang-first (the first
 // ExportAsFixedFormat of the record never returns); user-word (the instance
@@ -355,15 +358,28 @@ bool SetDefault(const std::wstring& key, const std::wstring& value) {
                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+const wchar_t* const Settings[] = {L"Mode", L"Record", L"Pdf", L"Text"};
+
 int Register(const std::vector<std::wstring>& args) {
     const std::wstring& progId = args[2];
     const std::wstring& classId = args[3];
-    const std::wstring line = L"\"" + ThisProgram() + L"\" serve " + classId + L" " + args[4] + L" \"" +
-                              args[5] + L"\" \"" + args[6] + L"\" \"" + args[7] + L"\"";
-    const bool ok = SetDefault(L"Software\\Classes\\" + progId + L"\\CLSID", classId) &&
-                    SetDefault(L"Software\\Classes\\CLSID\\" + classId + L"\\ProgID", progId) &&
-                    SetDefault(L"Software\\Classes\\CLSID\\" + classId + L"\\LocalServer32", line);
+    const std::wstring classKey = L"Software\\Classes\\CLSID\\" + classId;
+    bool ok = SetDefault(L"Software\\Classes\\" + progId + L"\\CLSID", classId) &&
+              SetDefault(classKey + L"\\ProgID", progId) &&
+              SetDefault(classKey + L"\\LocalServer32", L"\"" + ThisProgram() + L"\" serve " + classId);
+    for (int n = 0; n < 4 && ok; ++n)
+        ok = RegSetKeyValueW(HKEY_LOCAL_MACHINE, (classKey + L"\\StandIn").c_str(), Settings[n], REG_SZ,
+                             args[4 + n].c_str(),
+                             static_cast<DWORD>((args[4 + n].size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
     return ok ? 0 : 1;
+}
+
+std::wstring Setting(const std::wstring& classId, const wchar_t* name) {
+    wchar_t value[4096] = L"";
+    DWORD size = sizeof value;
+    RegGetValueW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\CLSID\\" + classId + L"\\StandIn").c_str(), name,
+                 RRF_RT_REG_SZ, nullptr, value, &size);
+    return value;
 }
 
 int Unregister(const std::vector<std::wstring>& args) {
@@ -376,10 +392,10 @@ int Serve(const std::vector<std::wstring>& args) {
     CLSID classId;
     if (FAILED(CLSIDFromString(args[2].c_str(), &classId)))
         return 2;
-    mode = args[3];
-    recordPath = args[4];
-    pdfPath = args[5];
-    textPath = args[6];
+    mode = Setting(args[2], L"Mode");
+    recordPath = Setting(args[2], L"Record");
+    pdfPath = Setting(args[2], L"Pdf");
+    textPath = Setting(args[2], L"Text");
     serverThread = GetCurrentThreadId();
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
         return 3;
@@ -412,7 +428,7 @@ int main() {
         return Register(args);
     if (count == 4 && args[1] == L"unregister")
         return Unregister(args);
-    if (count >= 7 && args[1] == L"serve")
+    if (count >= 3 && args[1] == L"serve")
         return Serve(args);
     std::fputs("usage: automation_server register|unregister|serve ...\n", stderr);
     return 64;

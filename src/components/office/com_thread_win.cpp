@@ -21,6 +21,7 @@ struct ComThread::State {
     bool ready = false;
     bool stopping = false;
     bool working = false;
+    bool abandoned = false;
     HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     ~State() { CloseHandle(wake); }
 };
@@ -87,12 +88,23 @@ ComThread::~ComThread() {
     {
         std::lock_guard guard(state_->mutex);
         state_->stopping = true;
+        if (state_->abandoned)
+            return;
     }
     SetEvent(state_->wake);
     // The thread holds the state too; it ends on its own once it is free.
     std::unique_lock lock(state_->mutex);
     state_->changed.wait_for(lock, std::chrono::seconds(5),
                              [&] { return state_->queue.empty() && !state_->working; });
+}
+
+void ComThread::Abandon() {
+    {
+        std::lock_guard guard(state_->mutex);
+        state_->stopping = true;
+        state_->abandoned = true;
+    }
+    SetEvent(state_->wake);
 }
 
 bool ComThread::Ready() const {

@@ -22,6 +22,11 @@ public:
     ComThread(const ComThread&) = delete;
     ComThread& operator=(const ComThread&) = delete;
 
+    // Leaves a thread that is caught in a call to end on its own whenever the
+    // call returns; what is queued then runs, and the destructor waits for
+    // nothing.
+    void Abandon();
+
     // False when OLE could not be initialised on the thread.
     bool Ready() const;
 

@@ -28,7 +28,7 @@ constexpr long DoNotSaveChanges = 0;
 
 // What a thread that is caught in a hung call is given to come free once its
 // server has been ended.
-constexpr auto FreeAfterEnd = std::chrono::seconds(10);
+constexpr auto FreeAfterEnd = std::chrono::seconds(2);
 
 std::wstring FullPath(const std::string& fileName) {
     const std::wstring wide = WideFromUtf8(fileName);
@@ -133,6 +133,7 @@ void WordSession::EndInstance() {
     // are left to it (the call holds the objects), and a new thread serves
     // the next instance.
     objects_.reset();
+    thread_->Abandon();
     thread_.reset();
 }
 
