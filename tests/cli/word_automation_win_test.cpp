@@ -188,6 +188,17 @@ TEST_F(WordAutomation, AWordBatchGivesTheLogAndBooksOfLinuxAndMakesExactlyWordsC
     }
 }
 
+TEST_F(WordAutomation, AnOldWpsExportsWithExportPdf) {
+    Register(L"wps.Application", WpsClass, L"old-wps");
+    const fs::path docx = Place("一种智能温控装置.docx");
+    const ProgramRun run = Split({docx});
+    EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
+    ExpectCalls(Record(),
+                {"created pid=[0-9]+", "Visible put false", "Documents", "Count 0",
+                 "Open args=12 1=" + Quoted(docx) + " 12=false omitted=10", "ExportPdf args=1 " + AnyPdf,
+                 "Range args=0", "Text", "Documents.Close args=0", "Quit args=0", "exit live=0 after Quit"});
+}
+
 TEST_F(WordAutomation, AWordThatIsBusyIsAskedAgain) {
     Register(L"Word.Application", WordClass, L"busy");
     const ProgramRun run = Split({Place("一种智能温控装置.docx")});

@@ -18,7 +18,8 @@
 // refuse (creating the application fails); fail-open (Documents.Open fails);
 // busy (Open is rejected as busy twice, then answered); hang-first (the first
 // ExportAsFixedFormat of the record never returns); user-word (the instance
-// comes with a document of the user's open). ExportAsFixedFormat copies PDF
+// comes with a document of the user's open); old-wps (the document exports
+// with ExportPdf, as WPS did before ExportAsFixedFormat). ExportAsFixedFormat copies PDF
 // to the output name; Range.Text is the UTF-8 file TEXT.
 #include <windows.h>
 
@@ -193,8 +194,9 @@ protected:
 
 class Document final : public Automation {
 public:
-    Document() : Automation({L"ExportAsFixedFormat", L"Range", L"Close"}) {}
-    bool closed = false;
+    // An old WPS exports with ExportPdf(PdfFilePath) and knows no ExportAsFixedFormat.
+    Document()
+        : Automation({mode == L"old-wps" ? L"ExportPdf" : L"ExportAsFixedFormat", L"Range", L"Close"}) {}
 
 protected:
     HRESULT Call(const std::wstring& name, WORD, DISPPARAMS* parameters, VARIANT* result) override {
@@ -206,10 +208,9 @@ protected:
         if (name == L"Close") {
             Record("Document.Close args=" + std::to_string(parameters->cArgs) +
                    (parameters->cArgs ? " save=" + Describe(Argument(parameters, 1)) : ""));
-            closed = true;
             return S_OK;
         }
-        std::string line = "ExportAsFixedFormat args=" + std::to_string(parameters->cArgs);
+        std::string line = Utf8(name) + " args=" + std::to_string(parameters->cArgs);
         for (UINT n = 1; n <= parameters->cArgs; ++n)
             line += " " + Describe(Argument(parameters, n));
         Record(line);

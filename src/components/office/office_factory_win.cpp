@@ -15,6 +15,7 @@ std::shared_ptr<Application> CreateWordApplication() {
     for (const wchar_t* progId : {L"Word.Application", L"KWPS.Application", L"wps.Application"})
         if (auto application = CreateComWordApplication(progId, timeLimit))
             return application;
+    // LibreOffice, when neither Word nor WPS can be created.
     return CreateLibreOfficeFallback();
 }
 
