@@ -30,6 +30,9 @@ constexpr long DoNotSaveChanges = 0;
 // server has been ended.
 constexpr auto FreeAfterEnd = std::chrono::seconds(2);
 
+// How long an instance that was told to quit may take to exit, in milliseconds.
+constexpr DWORD QuitTime = 10000;
+
 std::wstring FullPath(const std::string& fileName) {
     const std::wstring wide = WideFromUtf8(fileName);
     const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -65,6 +68,10 @@ WordSession::~WordSession() {
     if (thread_ && objects_)
         thread_->Run([objects = std::move(objects_)]() mutable { objects.reset(); }, NextDeadline());
     thread_.reset();
+    // Told to quit, our instance is given a while to do so (a dialog may hold
+    // it), then ended: nothing the batch started outlives it.
+    if (quitSent_ && !process_.WaitForExit(QuitTime))
+        process_.Terminate();
 }
 
 bool WordSession::Start() {
@@ -124,17 +131,19 @@ void WordSession::EndInstance() {
     // user's own Word, which COM may have handed us.
     process_.Terminate();
     process_ = ServerProcess();
-    if (thread_ && thread_->WaitUntilFree(FreeAfterEnd)) {
-        // The proxies of a gone server are released where they were made.
-        thread_->Run([objects = std::move(objects_)]() mutable { objects.reset(); }, NextDeadline());
+    // The proxies of a gone server are released where they were made.
+    if (thread_ && thread_->WaitUntilFree(FreeAfterEnd) &&
+        thread_->Run([objects = std::move(objects_)]() mutable { objects.reset(); },
+                     std::chrono::steady_clock::now() + FreeAfterEnd))
         return;
-    }
     // Still caught in a call that does not return: its objects and the thread
     // are left to it (the call holds the objects), and a new thread serves
     // the next instance.
     objects_.reset();
-    thread_->Abandon();
-    thread_.reset();
+    if (thread_) {
+        thread_->Abandon();
+        thread_.reset();
+    }
 }
 
 bool WordSession::Restart() {
@@ -166,10 +175,11 @@ bool WordSession::GetDocuments() {
                 *count = value.Long(-1);
         },
         NextDeadline());
-    if (outcome != Outcome::Done || *count < 0)
+    if (outcome != Outcome::Done)
         return false;
-    // An instance that came with documents open is the user's Word.
-    ours_ = *count == 0;
+    // An instance that came with documents open is the user's Word. One that
+    // cannot tell is ours when we saw its process start.
+    ours_ = *count == 0 || (*count < 0 && process_.Known());
     return true;
 }
 
@@ -305,7 +315,8 @@ void WordSession::CloseDocuments() {
 void WordSession::Quit() {
     if (!ours_)
         return; // the user's Word goes on running
-    Call([](Objects& objects) { CallMethod(objects.application.Get(), L"Quit"); }, NextDeadline());
+    quitSent_ = Call([](Objects& objects) { CallMethod(objects.application.Get(), L"Quit"); },
+                     NextDeadline()) == Outcome::Done;
 }
 
 void WordSession::ReleaseObject(int id) {

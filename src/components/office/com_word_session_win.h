@@ -77,6 +77,7 @@ private:
     // Only then are Documents.Close and Quit ours to call.
     bool ours_ = false;
     bool visible_ = false;
+    bool quitSent_ = false;
     std::vector<int> opened_; // documents this batch opened in the instance
     int nextId_ = 1;
 };
