@@ -289,12 +289,14 @@ TEST_F(WordAutomation, TheUsersOwnWordAndDocumentAreLeftAsTheyWere) {
     const ProgramRun run = Split({docx});
     CloseHandle(lock);
     EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
-    // Opened read-only; only the batch's document is closed, unsaved; Word
-    // is not told to quit, and every object the batch had is let go.
-    ExpectCalls(Record(), {"created pid=[0-9]+", "Visible put false", "Documents", "Count 1", "Count 1",
-                           "Open args=12 1=" + Quoted(docx) + " 3=true 12=false omitted=9", "Count 2",
-                           "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
-                           "Document.Close args=1 save=0", "exit live=0"});
+    // Shown again once the batch sees whose Word it is; the document opened
+    // read-only; only the batch's document closed, unsaved; Word not told to
+    // quit; every object the batch had let go.
+    ExpectCalls(Record(),
+                {"created pid=[0-9]+", "Visible put false", "Documents", "Count 1", "Visible put true",
+                 "Count 1", "Open args=12 1=" + Quoted(docx) + " 3=true 12=false omitted=9", "Count 2",
+                 "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
+                 "Document.Close args=1 save=0", "exit live=0"});
 }
 
 } // namespace

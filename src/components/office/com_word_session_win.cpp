@@ -180,6 +180,12 @@ bool WordSession::GetDocuments() {
     // An instance that came with documents open is the user's Word. One that
     // cannot tell is ours when we saw its process start.
     ours_ = *count == 0 || (*count < 0 && process_.Known());
+    // The batch hid it before it could know: the user's Word is shown again,
+    // as a Word with the user's documents in it was.
+    if (*count > 0 && !visible_)
+        Call(
+            [](Objects& objects) { PutProperty(objects.application.Get(), L"Visible", Variant::Bool(true)); },
+            NextDeadline());
     return true;
 }
 
