@@ -70,7 +70,8 @@ function(hexia_office_use_uno target)
     add_library(hexia_uno MODULE ${uno_engine} ${CMAKE_SOURCE_DIR}/src/components/office/child_process.cpp
                                  ${CMAKE_SOURCE_DIR}/src/components/office/child_process_posix.cpp
                                  ${CMAKE_SOURCE_DIR}/src/components/office/conversion_engine.cpp
-                                 ${CMAKE_SOURCE_DIR}/src/components/office/office_pipes.cpp)
+                                 ${CMAKE_SOURCE_DIR}/src/components/office/office_pipes.cpp
+                                 ${CMAKE_SOURCE_DIR}/src/util/utf8_path.cpp)
     set_target_properties(hexia_uno PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(hexia_uno PRIVATE ${CMAKE_SOURCE_DIR}/src)
     target_include_directories(hexia_uno SYSTEM PRIVATE ${generated} ${HEXIA_UNO_INCLUDE_DIR})

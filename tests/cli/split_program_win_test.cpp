@@ -122,6 +122,85 @@ TEST_F(SplitProgram, AWordBatchLogsThatNoOfficeSuiteWasFound) {
     EXPECT_FALSE(fs::exists(root / PathFromUtf8("申请") / PathFromUtf8("一种智能温控装置")));
 }
 
+// With neither Word nor WPS registered, LibreOffice's soffice.exe converts: a
+// stand-in that copies the sample's PDF, found first on the PATH.
+class SplitProgramWithSoffice : public SplitProgram {
+protected:
+    fs::path standIn = ThisProgram().parent_path() / "standin-soffice";
+    std::wstring path;
+
+    void SetUp() override {
+        SplitProgram::SetUp();
+        fs::remove(standIn / "calls.log");
+        const wchar_t* old = _wgetenv(L"PATH");
+        path = old == nullptr ? L"" : old;
+        SetEnvironmentVariableW(L"PATH", (standIn.wstring() + L";" + path).c_str());
+        SetEnvironmentVariableW(L"HEXIA_STANDIN_PDF", PathFromUtf8(SamplePdf).c_str());
+        SetEnvironmentVariableW(L"HEXIA_OFFICE_TIMEOUT", L"3");
+        // The office profile goes where the test can see it.
+        SetEnvironmentVariableW(L"LOCALAPPDATA", (root / "local").c_str());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"PATH", path.c_str());
+        for (const wchar_t* name : {L"HEXIA_STANDIN_PDF", L"HEXIA_OFFICE_TIMEOUT", L"LOCALAPPDATA"})
+            SetEnvironmentVariableW(name, nullptr);
+        SplitProgram::TearDown();
+    }
+
+    std::vector<std::string> Calls() const {
+        std::ifstream in(standIn / "calls.log", std::ios::binary);
+        std::vector<std::string> calls;
+        for (std::string line; std::getline(in, line);)
+            calls.push_back(line);
+        return calls;
+    }
+};
+
+TEST_F(SplitProgramWithSoffice, ConvertsWordDocumentsAsOnLinux) {
+    const fs::path docx = Place(std::string(HEXIA_SOURCE_DIR) + "/samples/一种智能温控装置.docx", "in");
+    const Outcome run = Start({docx});
+    EXPECT_EQ(run.exitCode, 0u);
+    // As the same batch logs on Linux through LibreOffice.
+    const std::string failed = "××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n";
+    const std::string header = "一种智能温控装置.pdf" + std::string(45, '-');
+    std::string log = SampleLog;
+    log.replace(log.find(failed), failed.size(), "√√√√调用本地office环境成功！\r\n");
+    log.replace(log.find(header), header.size(), "一种智能温控装置.docx" + std::string(44, '-'));
+    EXPECT_EQ(WithoutTime(run.out), log);
+    EXPECT_EQ(run.err, "");
+    const fs::path books = root / "in" / PathFromUtf8("一种智能温控装置");
+    for (const auto& [name, pages] : SampleBooks)
+        EXPECT_EQ(PageCount(books / PathFromUtf8(name)), pages) << name;
+
+    // One process for the one document, on a private profile given as a URL.
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string profile = "-env:UserInstallation=file:///" +
+                                std::regex_replace(Utf8FromPath(root / "local"), std::regex("\\\\"), "/") +
+                                "/hexia/libreoffice-profile|";
+    EXPECT_EQ(calls[0].rfind(profile, 0), 0u) << calls[0];
+    const std::string rest = calls[0].substr(profile.size());
+    const std::string options = "--headless|--invisible|--nologo|--norestore|--nodefault|--nolockcheck|"
+                                "--convert-to|pdf|--outdir|";
+    EXPECT_EQ(rest.rfind(options, 0), 0u) << rest;
+    EXPECT_NE(rest.find("|" + Utf8FromPath(docx) + "|"), std::string::npos) << rest;
+}
+
+TEST_F(SplitProgramWithSoffice, AHungConversionIsCutAtTheTimeLimitAndTheNextDocumentConverts) {
+    const fs::path hung = Place(std::string(HEXIA_FIXTURE_DIR) + "/split/申请草稿.docx", "in");
+    fs::rename(hung, root / "in" / "hang.docx");
+    const fs::path docx = Place(std::string(HEXIA_SOURCE_DIR) + "/samples/一种智能温控装置.docx", "in");
+    const Outcome run = Start({root / "in" / "hang.docx", docx});
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_NE(run.out.find("当前处理第2/2项：一种智能温控装置.docx"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("100003 说明书附图  页码范围：8-10，共3页"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--------当前处理第1/2项：hang.docx" + std::string(56, '-') +
+                           "\r\n××××PDF化失败：office转换超时，已被终止！\r\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Calls().size(), 2u);
+}
+
 TEST_F(SplitProgram, RefusalAndUsageEndTheirLinesWithCrLf) {
     std::ofstream(root / "notes.txt") << "x";
     Outcome run = Start({Place(SamplePdf, "in"), root / "notes.txt"});

@@ -1,17 +1,26 @@
 #include "components/office/conversion_engine.h"
 
+#include "util/utf8_path.h"
+
 #include <filesystem>
 
 namespace hexia::office {
 
 namespace fs = std::filesystem;
 
-std::string FileUrl(const std::string& absolutePath) {
+std::string FileUrl(const std::string& absolutePath, PathStyle style) {
     static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : absolutePath) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-            c == '-' || c == '_' || c == '.' || c == '~') {
+    // A Windows path C:\a\b is the URL file:///C:/a/b.
+    const bool windows = style == PathStyle::Windows;
+    std::string url = windows ? "file:///" : "file://";
+    for (std::size_t i = 0; i < absolutePath.size(); ++i) {
+        const auto c = static_cast<unsigned char>(absolutePath[i]);
+        if (windows && (c == '\\' || c == '/')) {
+            url += '/';
+        } else if (windows && c == ':' && i == 1) {
+            url += ':';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                   c == '-' || c == '_' || c == '.' || c == '~') {
             url += static_cast<char>(c);
         } else {
             url += '%';
@@ -23,17 +32,19 @@ std::string FileUrl(const std::string& absolutePath) {
 }
 
 bool MoveFile(const std::string& from, const std::string& to) {
+    const fs::path source = PathFromUtf8(from);
+    const fs::path target = PathFromUtf8(to);
     std::error_code error;
-    fs::rename(from, to, error);
+    fs::rename(source, target, error);
     if (!error) {
         return true;
     }
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
     if (error) {
-        fs::remove(to, error);
+        fs::remove(target, error);
         return false;
     }
-    fs::remove(from, error);
+    fs::remove(source, error);
     return true;
 }
 

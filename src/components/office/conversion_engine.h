@@ -5,6 +5,7 @@
 #pragma once
 
 #include "components/office/word.h"
+#include "util/paths.h"
 
 #include <chrono>
 #include <stop_token>
@@ -41,7 +42,7 @@ public:
 };
 
 // The folder as a file URL, as LibreOffice's -env:UserInstallation wants it.
-std::string FileUrl(const std::string& absolutePath);
+std::string FileUrl(const std::string& absolutePath, PathStyle style = NativePathStyle);
 
 // Moves a finished file into place, copying when a rename cannot cross file
 // systems. False, with nothing at `to`, when it could not.

@@ -1,8 +1,14 @@
 #include "components/office/conversion_pool.h"
 
+#include "util/paths.h"
+#include "util/utf8_path.h"
+
+#ifndef _WIN32
 #include <sched.h>
+#endif
 
 #include <filesystem>
+#include <thread>
 
 namespace hexia::office {
 
@@ -34,7 +40,7 @@ bool IsValidUtf8(const std::string& text) {
 
 // The extension in lower case when it is plain ASCII, "" otherwise.
 std::string SafeExtension(const std::string& source) {
-    std::string extension = fs::path(source).extension().string();
+    std::string extension = Utf8FromPath(PathFromUtf8(source).extension());
     for (char& c : extension) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             return "";
@@ -79,7 +85,7 @@ void ConversionPool::SetFirstEngine(std::unique_ptr<ConversionEngine> engine) {
 std::shared_ptr<PendingConversion> ConversionPool::Submit(const std::string& source, bool wantPdf,
                                                           bool wantDocx) {
     std::lock_guard lock(mutex_);
-    const std::string base = workFolder_ + "/document-" + std::to_string(++files_);
+    const std::string base = workFolder_ + PathSeparator() + "document-" + std::to_string(++files_);
     auto pending = std::make_shared<PendingConversion>(source, wantPdf ? base + ".pdf" : "",
                                                        wantDocx ? base + ".docx" : "");
     if (stopping_) {
@@ -132,7 +138,7 @@ ConversionResult ConversionPool::Run(int index, std::unique_ptr<ConversionEngine
     ConversionJob job{pending.source, pending.pdf, pending.docx,
                       std::chrono::steady_clock::now() + timeLimit_, stop_.get_token()};
     std::error_code ignored;
-    if (!fs::is_regular_file(job.source, ignored)) {
+    if (!fs::is_regular_file(PathFromUtf8(job.source), ignored)) {
         return {OfficeStatus::BadArgument, OfficeStatus::BadArgument};
     }
     // The office takes file names as UTF-8 and cannot open one that is not
@@ -140,10 +146,12 @@ ConversionResult ConversionPool::Run(int index, std::unique_ptr<ConversionEngine
     // a copy with a name of our own.
     std::string copy;
     if (!IsValidUtf8(job.source)) {
-        copy = workFolder_ + "/source-" + std::to_string(++copies_) + SafeExtension(job.source);
-        fs::copy_file(job.source, copy, fs::copy_options::overwrite_existing, ignored);
+        copy =
+            workFolder_ + PathSeparator() + "source-" + std::to_string(++copies_) + SafeExtension(job.source);
+        fs::copy_file(PathFromUtf8(job.source), PathFromUtf8(copy), fs::copy_options::overwrite_existing,
+                      ignored);
         if (ignored) {
-            fs::remove(copy, ignored);
+            fs::remove(PathFromUtf8(copy), ignored);
             return {OfficeStatus::BadArgument, OfficeStatus::BadArgument};
         }
         job.source = copy;
@@ -160,7 +168,7 @@ ConversionResult ConversionPool::Run(int index, std::unique_ptr<ConversionEngine
         result = engine->Convert(job);
     }
     if (!copy.empty()) {
-        fs::remove(copy, ignored);
+        fs::remove(PathFromUtf8(copy), ignored);
     }
     return result;
 }
@@ -189,11 +197,17 @@ void ConversionPool::Stop() {
 }
 
 int OfficeProcessCount(int cap) {
-    cpu_set_t set;
     int cores = 1;
+#ifdef _WIN32
+    cores = static_cast<int>(std::thread::hardware_concurrency());
+#else
+    // The cores this process may run on, which a container or taskset may
+    // make fewer than the machine's.
+    cpu_set_t set;
     if (::sched_getaffinity(0, sizeof set, &set) == 0) {
         cores = CPU_COUNT(&set);
     }
+#endif
     return std::max(1, std::min(cores, cap));
 }
 

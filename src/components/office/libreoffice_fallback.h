@@ -1,5 +1,5 @@
-// The last office suite tried on Windows, after Word and WPS: LibreOffice,
-// run as a process per conversion.
+// LibreOffice as the last office suite that Windows tries, after Word and
+// WPS: a soffice.exe process per conversion, the text from our DOCX reader.
 #pragma once
 
 #include "components/office/word.h"
@@ -8,7 +8,8 @@
 
 namespace hexia::office {
 
-// Null when no LibreOffice can be found or started.
+// Null when no soffice.exe is found (the PATH, the install folder that
+// LibreOffice records in the registry, the usual install folders).
 std::shared_ptr<Application> CreateLibreOfficeFallback();
 
 } // namespace hexia::office

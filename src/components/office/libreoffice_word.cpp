@@ -6,8 +6,9 @@
 #include "components/office/soffice_process_engine.h"
 #include "components/office/uno_engine.h"
 #include "util/file_lock.h"
-
-#include <unistd.h>
+#include "util/paths.h"
+#include "util/process.h"
+#include "util/utf8_path.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,14 +24,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsExecutableFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+// `folder` followed by the separator and `name`.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return folder + PathSeparator() + name;
 }
 
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
+bool IsFile(const std::string& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(PathFromUtf8(path), ignored);
 }
 
 // Where the office is and how it is driven, fixed at creation.
@@ -64,8 +65,7 @@ public:
         }
         for (const auto& path : plan.documents) {
             std::string source = AbsolutePath(path);
-            std::error_code ignored;
-            if (!fs::is_regular_file(source, ignored)) {
+            if (!IsFile(source)) {
                 continue; // its export fails on its own when it comes
             }
             if (auto pending = Submit(source, true, NeedsDocx(source))) {
@@ -117,7 +117,7 @@ public:
         }
         if (!workFolder_.empty()) {
             std::error_code ignored;
-            fs::remove_all(workFolder_, ignored);
+            fs::remove_all(PathFromUtf8(workFolder_), ignored);
             workFolder_.clear();
         }
         std::lock_guard guard(locksMutex_);
@@ -129,8 +129,8 @@ public:
 
     static std::string AbsolutePath(const std::string& fileName) {
         std::error_code error;
-        fs::path absolute = fs::absolute(fileName, error);
-        return error ? fileName : absolute.lexically_normal().string();
+        fs::path absolute = fs::absolute(PathFromUtf8(fileName), error);
+        return error ? fileName : Utf8FromPath(absolute.lexically_normal());
     }
 
     // A DOCX is read as it is; any other format is written as DOCX for its text.
@@ -162,14 +162,26 @@ private:
     // ours outlives the batch even when the process is killed.
     std::string MakeWorkFolder() {
         std::error_code error;
-        if (!planFolder_.empty() && fs::is_directory(planFolder_, error)) {
-            fs::path folder = fs::path(planFolder_) / "office";
+        if (!planFolder_.empty() && fs::is_directory(PathFromUtf8(planFolder_), error)) {
+            fs::path folder = PathFromUtf8(planFolder_) / "office";
             if (fs::create_directories(folder, error) || fs::is_directory(folder, error)) {
-                return folder.lexically_normal().string();
+                return Utf8FromPath(folder.lexically_normal());
             }
         }
-        std::string pattern = (fs::temp_directory_path(error) / "hexia-office-XXXXXX").string();
-        return ::mkdtemp(pattern.data()) == nullptr ? std::string() : pattern;
+        // A new folder of our own: one that exists already may be another
+        // batch's.
+        const fs::path temp = fs::temp_directory_path(error);
+        if (error) {
+            return "";
+        }
+        for (unsigned attempt = 0; attempt < 100; ++attempt) {
+            const fs::path folder =
+                temp / ("hexia-office-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(attempt));
+            if (fs::create_directory(folder, error)) {
+                return Utf8FromPath(folder);
+            }
+        }
+        return "";
     }
 
     // The profile of office process `index`: ours kept between batches, or a
@@ -181,7 +193,7 @@ private:
         int lock = LockProfile(profile);
         if (lock < 0) {
             // Two instances on one profile hand their work to each other.
-            profile = workFolder_ + "/profile-" + std::to_string(index + 1);
+            profile = InFolder(workFolder_, "profile-" + std::to_string(index + 1));
         } else {
             std::lock_guard guard(locksMutex_);
             locks_.push_back(lock);
@@ -195,9 +207,9 @@ private:
     std::unique_ptr<ConversionEngine> MakeEngine(int index, const ConversionJob& job) {
         const std::string profile = Profile(index);
         auto processEngine = [&]() -> std::unique_ptr<ConversionEngine> {
-            std::string folder = workFolder_ + "/process-" + std::to_string(index + 1);
+            std::string folder = InFolder(workFolder_, "process-" + std::to_string(index + 1));
             std::error_code ignored;
-            fs::create_directories(folder, ignored);
+            fs::create_directories(PathFromUtf8(folder), ignored);
             return std::make_unique<SofficeProcessEngine>(setup_.soffice, profile, folder);
         };
         switch (setup_.options.mode) {
@@ -254,14 +266,14 @@ public:
         // Whatever stood at the output path before must not pass for this
         // document's PDF when the export fails.
         std::error_code ignored;
-        fs::remove(outputFileName, ignored);
+        fs::remove(PathFromUtf8(outputFileName), ignored);
         if (exportFormat != wdExportFormatPDF || outputFileName.empty()) {
             return OfficeStatus::BadArgument;
         }
         if (session_->ShutDown()) {
             return OfficeStatus::StartFailed;
         }
-        if (!fs::is_regular_file(source_, ignored)) {
+        if (!IsFile(source_)) {
             return OfficeStatus::BadArgument;
         }
         if (!pending_ || pending_->pdf.empty() || pdfTaken_) {
@@ -277,7 +289,7 @@ public:
         }
         pdfTaken_ = true;
         if (!pending_->pdf.empty()) {
-            fs::remove(pending_->pdf, ignored);
+            fs::remove(PathFromUtf8(pending_->pdf), ignored);
         }
         return status;
     }
@@ -290,8 +302,7 @@ private:
             return *text_;
         }
         std::string text;
-        std::error_code ignored;
-        if (!fs::is_regular_file(source_, ignored)) {
+        if (!IsFile(source_)) {
             return "";
         }
         if (!Session::NeedsDocx(source_) && ReadDocxMainText(source_, text) == OfficeStatus::Ok) {
@@ -318,7 +329,8 @@ private:
             text_ = text;
         }
         docxTaken_ = true;
-        fs::remove(pending_->docx, ignored);
+        std::error_code ignored;
+        fs::remove(PathFromUtf8(pending_->docx), ignored);
         return text_.value_or("");
     }
 
@@ -374,54 +386,32 @@ private:
 } // namespace
 
 std::string FindSoffice(const std::string& pathVariable, const std::vector<std::string>& installFolders) {
+    const char listSeparator = NativePathStyle == PathStyle::Windows ? ';' : ':';
+    const std::vector<std::string> names = NativePathStyle == PathStyle::Windows
+                                               ? std::vector<std::string>{"soffice.exe"}
+                                               : std::vector<std::string>{"soffice", "libreoffice"};
     std::size_t start = 0;
     while (start <= pathVariable.size()) {
-        std::size_t end = pathVariable.find(':', start);
+        std::size_t end = pathVariable.find(listSeparator, start);
         if (end == std::string::npos) {
             end = pathVariable.size();
         }
         std::string folder = pathVariable.substr(start, end - start);
         if (!folder.empty()) {
-            for (const char* name : {"soffice", "libreoffice"}) {
-                if (IsExecutableFile(fs::path(folder) / name)) {
-                    return (fs::path(folder) / name).string();
+            for (const std::string& name : names) {
+                if (IsProgramFile(InFolder(folder, name))) {
+                    return InFolder(folder, name);
                 }
             }
         }
         start = end + 1;
     }
     for (const auto& folder : installFolders) {
-        if (IsExecutableFile(fs::path(folder) / "soffice")) {
-            return (fs::path(folder) / "soffice").string();
+        if (IsProgramFile(InFolder(folder, names.front()))) {
+            return InFolder(folder, names.front());
         }
     }
     return "";
-}
-
-std::string FindSoffice() {
-    std::vector<std::string> folders = {"/usr/lib/libreoffice/program", "/usr/local/lib/libreoffice/program",
-                                        "/usr/lib64/libreoffice/program", "/opt/libreoffice/program",
-                                        "/snap/libreoffice/current/lib/libreoffice/program"};
-    // Installs from The Document Foundation's packages carry their version.
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/opt", error)) {
-        if (entry.path().filename().string().rfind("libreoffice", 0) == 0) {
-            folders.push_back((entry.path() / "program").string());
-        }
-    }
-    return FindSoffice(Environment("PATH"), folders);
-}
-
-std::string DefaultProfileFolder() {
-    std::string cache = Environment("XDG_CACHE_HOME");
-    if (cache.empty() || cache.front() != '/') {
-        std::string home = Environment("HOME");
-        cache = home.empty() || home.front() != '/' ? std::string() : home + "/.cache";
-    }
-    if (cache.empty()) {
-        cache = (fs::temp_directory_path() / ("hexia-" + std::to_string(::getuid()))).string();
-    }
-    return cache + "/hexia/libreoffice-profile";
 }
 
 bool SharedInstanceAvailable() {
@@ -436,28 +426,22 @@ std::shared_ptr<Application> CreateWordApplication(const LibreOfficeOptions& opt
     OfficeSetup setup;
     setup.options = options;
     setup.soffice = options.sofficePath.empty() ? FindSoffice() : options.sofficePath;
-    if (setup.soffice.empty() || !IsExecutableFile(setup.soffice)) {
+    if (setup.soffice.empty() || !IsProgramFile(setup.soffice)) {
         return nullptr;
     }
     std::error_code error;
-    const fs::path program = fs::canonical(setup.soffice, error).parent_path();
-    if (!error && SharedInstanceAvailable() && IsExecutableFile(program / "soffice.bin")) {
-        setup.programFolder = program.string();
+    const fs::path program = fs::canonical(PathFromUtf8(setup.soffice), error).parent_path();
+    if (!error && SharedInstanceAvailable() && IsProgramFile(Utf8FromPath(program / "soffice.bin"))) {
+        setup.programFolder = Utf8FromPath(program);
     }
     if (!error) {
-        setup.version = InstalledOfficeVersion(program.string());
+        setup.version = InstalledOfficeVersion(Utf8FromPath(program));
     }
     auto session = std::make_shared<Session>(std::move(setup));
     if (options.mode == LibreOfficeOptions::Mode::SharedInstance && !session->StartFirstOffice()) {
         return nullptr;
     }
     return std::make_shared<LibreOfficeApplication>(session);
-}
-
-std::shared_ptr<Application> CreateWordApplication() {
-    LibreOfficeOptions options;
-    options.timeLimit = OfficeTimeLimit(std::getenv("HEXIA_OFFICE_TIMEOUT"));
-    return CreateWordApplication(options);
 }
 
 } // namespace hexia::office

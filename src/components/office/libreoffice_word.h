@@ -41,14 +41,20 @@ inline constexpr int MaxOfficeProcesses = 4;
 // OfficeTimeLimit(), which reads HEXIA_OFFICE_TIMEOUT, and DefaultTimeLimit
 // are declared in office_time_limit.h, shared with the Windows adapters.
 
-// The soffice program: the first "soffice" or "libreoffice" on `pathVariable`
-// (a PATH-style list), then the first found in `installFolders`; "" when none.
+// True when `path` names a file that can be run as a program.
+bool IsProgramFile(const std::string& path);
+
+// The soffice program: the first "soffice" or "libreoffice" ("soffice.exe" on
+// Windows) on `pathVariable` (a PATH-style list, ";"-separated on Windows),
+// then the first found in `installFolders`; "" when none.
 std::string FindSoffice(const std::string& pathVariable, const std::vector<std::string>& installFolders);
-// The same with the environment's PATH and the usual install folders.
+// The same with the environment's PATH and the usual install folders (on
+// Windows also the install folder that LibreOffice records in the registry).
 std::string FindSoffice();
 
 // A profile kept between batches, so that only the first batch pays for its
-// creation: $XDG_CACHE_HOME/hexia/libreoffice-profile, or under ~/.cache.
+// creation: $XDG_CACHE_HOME/hexia/libreoffice-profile, or under ~/.cache; on
+// Windows %LOCALAPPDATA%\hexia\libreoffice-profile.
 std::string DefaultProfileFolder();
 
 // Null when soffice cannot be found or is not executable, or when

@@ -1,8 +1,8 @@
 #include "components/office/office_profile.h"
 
 #include "util/file_lock.h"
-
-#include <unistd.h>
+#include "util/process.h"
+#include "util/utf8_path.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +35,7 @@ bool IsPlainVersion(const std::string& version) {
 } // namespace
 
 std::string InstalledOfficeVersion(const std::string& programFolder) {
-    const std::string data = ReadFile(fs::path(programFolder) / ".." / "share" / "registry" / "main.xcd");
+    const std::string data = ReadFile(PathFromUtf8(programFolder) / ".." / "share" / "registry" / "main.xcd");
     const std::string key = "<prop oor:name=\"ooSetupVersion\">";
     std::size_t at = data.find(key);
     if (at == std::string::npos) {
@@ -54,7 +54,7 @@ bool SeedProfileVersion(const std::string& profileFolder, const std::string& ver
     if (!IsPlainVersion(version)) {
         return false;
     }
-    const fs::path user = fs::path(profileFolder) / "user";
+    const fs::path user = PathFromUtf8(profileFolder) / "user";
     const fs::path file = user / "registrymodifications.xcu";
     std::string text = ReadFile(file);
     const std::string item = VersionItem(version);
@@ -88,7 +88,8 @@ bool SeedProfileVersion(const std::string& profileFolder, const std::string& ver
     std::error_code error;
     fs::create_directories(user, error);
     // Written beside and renamed, so that a profile is never left with half a file.
-    const fs::path temporary = user / ("registrymodifications.xcu.hexia-" + std::to_string(::getpid()));
+    const fs::path temporary =
+        user / ("registrymodifications.xcu.hexia-" + std::to_string(CurrentProcessId()));
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << text;
@@ -107,7 +108,7 @@ bool SeedProfileVersion(const std::string& profileFolder, const std::string& ver
 
 int LockProfile(const std::string& profile) {
     std::error_code ignored;
-    fs::create_directories(fs::path(profile).parent_path(), ignored);
+    fs::create_directories(PathFromUtf8(profile).parent_path(), ignored);
     return AcquireFileLock(profile + ".lock", LockMode::Exclusive, false);
 }
 

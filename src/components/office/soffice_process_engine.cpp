@@ -1,6 +1,7 @@
 #include "components/office/soffice_process_engine.h"
 
 #include "components/office/child_process.h"
+#include "util/utf8_path.h"
 
 #include <filesystem>
 
@@ -34,7 +35,7 @@ OfficeStatus SofficeProcessEngine::ConvertTo(const ConversionJob& job, const std
     }
     // Each conversion gets a folder of its own, so that a file left by an
     // earlier or killed conversion is never taken for this one's result.
-    fs::path outDir = fs::path(workFolder_) / ("convert-" + std::to_string(++conversions_));
+    fs::path outDir = PathFromUtf8(workFolder_) / ("convert-" + std::to_string(++conversions_));
     std::error_code error;
     fs::remove_all(outDir, error);
     if (!fs::create_directories(outDir, error)) {
@@ -43,7 +44,7 @@ OfficeStatus SofficeProcessEngine::ConvertTo(const ConversionJob& job, const std
     ProcessOutcome outcome =
         RunProcess({sofficePath_, "-env:UserInstallation=" + FileUrl(profileFolder_), "--headless",
                     "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck", "--convert-to",
-                    format, "--outdir", outDir.string(), job.source},
+                    format, "--outdir", Utf8FromPath(outDir), job.source},
                    job.deadline, job.stop);
     OfficeStatus status = outcome.status;
     if (status == OfficeStatus::Ok) {
@@ -52,7 +53,8 @@ OfficeStatus SofficeProcessEngine::ConvertTo(const ConversionJob& job, const std
         status = OfficeStatus::NoOutput;
         for (const auto& entry : fs::directory_iterator(outDir, error)) {
             if (entry.is_regular_file() && entry.path().extension() == extension) {
-                status = MoveFile(entry.path().string(), target) ? OfficeStatus::Ok : OfficeStatus::NoOutput;
+                status =
+                    MoveFile(Utf8FromPath(entry.path()), target) ? OfficeStatus::Ok : OfficeStatus::NoOutput;
                 break;
             }
         }
