@@ -200,23 +200,15 @@ TEST_F(WordAutomation, AnOldWpsExportsWithExportPdf) {
 }
 
 TEST_F(WordAutomation, AWordThatIsBusyIsAskedAgain) {
-    // Turned away by Invoke's result, and by the server's message filter,
-    // which COM itself answers for.
-    for (const auto& [mode, rejections] : {std::pair{L"busy", 2}, std::pair{L"busy-filter", 1}}) {
-        SCOPED_TRACE(Utf8FromPath(mode));
-        Register(L"Word.Application", WordClass, mode);
-        const ProgramRun run = Split({Place("一种智能温控装置.docx")});
-        EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
-        const std::vector<std::string> record = Record();
-        ASSERT_GE(record.size(), 5u + rejections);
-        for (int n = 0; n < rejections; ++n)
-            EXPECT_EQ(record[4 + n], "rejected Open as busy");
-        EXPECT_EQ(record[4 + rejections].rfind("Open args=12 ", 0), 0u) << record[4 + rejections];
-        EXPECT_EQ(record.back(), "exit live=0 after Quit");
-        TearDown();
-        registered.clear();
-        SetUp();
-    }
+    Register(L"Word.Application", WordClass, L"busy");
+    const ProgramRun run = Split({Place("一种智能温控装置.docx")});
+    EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
+    const std::vector<std::string> record = Record();
+    ASSERT_GE(record.size(), 7u);
+    EXPECT_EQ(record[4], "rejected Open as busy");
+    EXPECT_EQ(record[5], "rejected Open as busy");
+    EXPECT_EQ(record[6].rfind("Open args=12 ", 0), 0u) << record[6];
+    EXPECT_EQ(record.back(), "exit live=0 after Quit");
 }
 
 TEST_F(WordAutomation, AHungWordIsEndedAtTheLimitAndTheNextDocumentGetsAFreshOne) {

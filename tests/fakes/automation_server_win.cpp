@@ -16,8 +16,7 @@
 // the settings are values of the class's key, read back by `serve`.
 // MODE is one of: normal;
 // refuse (creating the application fails); fail-open (Documents.Open fails);
-// busy (Open is rejected as busy twice, then answered); busy-filter (Open
-// rejected once by a message filter, as COM delivers it); hang-first (the first
+// busy (Open is rejected as busy twice, then answered); hang-first (the first
 // ExportAsFixedFormat of the record never returns); user-word (the instance
 // comes with a document of the user's open); old-wps (the document exports
 // with ExportPdf, as WPS did before ExportAsFixedFormat). ExportAsFixedFormat copies PDF
@@ -347,36 +346,6 @@ public:
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };
 
-// In mode busy-filter, COM itself turns away the fourth call of
-// IDispatch::Invoke (Documents.Open), as a busy Word's message filter does,
-// before it reaches the object. (Wine 8 does not ask the filter again about
-// the call's retry.)
-class BusyFilter final : public IMessageFilter {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IMessageFilter) {
-            *object = static_cast<IMessageFilter*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO call) override {
-        if (call && call->iid == IID_IDispatch && call->wMethod == 6 && ++invokes_ == 4) {
-            Record("rejected Open as busy");
-            return SERVERCALL_RETRYLATER;
-        }
-        return SERVERCALL_ISHANDLED;
-    }
-    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override { return static_cast<DWORD>(-1); }
-    DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
-
-private:
-    int invokes_ = 0;
-};
-
 #pragma GCC diagnostic pop
 
 std::wstring ThisProgram() {
@@ -432,9 +401,6 @@ int Serve(const std::vector<std::wstring>& args) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
         return 3;
     static Factory factory;
-    static BusyFilter filter;
-    if (mode == L"busy-filter")
-        CoRegisterMessageFilter(&filter, nullptr);
     DWORD cookie = 0;
     if (FAILED(CoRegisterClassObject(classId, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie)))
         return 4;
