@@ -239,6 +239,12 @@ TEST_F(WordAutomation, AHungWordIsEndedAtTheLimitAndTheNextDocumentGetsAFreshOne
                  "Open args=12 .* omitted=10", "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0",
                  "Text", "Documents.Close args=0", "Quit args=0", "exit live=0 after Quit"});
     EXPECT_NE(record[0], record[7]);
+    // Ended, not left hanging: its process is gone.
+    const DWORD hungPid = static_cast<DWORD>(std::stoul(record[0].substr(record[0].find('=') + 1)));
+    HANDLE hung = OpenProcess(SYNCHRONIZE, FALSE, hungPid);
+    EXPECT_TRUE(hung == nullptr || WaitForSingleObject(hung, 0) == WAIT_OBJECT_0);
+    if (hung)
+        CloseHandle(hung);
 }
 
 TEST_F(WordAutomation, WithoutAWorkingSuiteTheBatchSaysSo) {

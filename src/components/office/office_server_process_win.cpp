@@ -50,11 +50,11 @@ std::wstring LocalServerProgram(const CLSID& classId) {
         return {};
     const std::wstring key = std::wstring(L"CLSID\\") + text + L"\\LocalServer32";
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr,
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
                      nullptr, &size) != ERROR_SUCCESS)
         return {};
     std::vector<wchar_t> value(size / sizeof(wchar_t) + 1, L'\0');
-    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr,
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
                      value.data(), &size) != ERROR_SUCCESS)
         return {};
     return ServerProgramName(value.data());
