@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -69,17 +70,23 @@ bool WriteWholeFile(const fs::path& path, std::string_view bytes) {
     return written;
 }
 
-// The file holds exactly these bytes' worth and parses cleanly with the
-// expected number of pages.
-bool ReadsBack(const fs::path& path, std::size_t size, int expectedPages) {
-    std::error_code error;
-    if (fs::file_size(path, error) != size || error)
+// The file holds exactly the bytes written, and they parse cleanly with the
+// expected number of pages. The file is read in one piece: qpdf's own file
+// reading seeks and reads in small steps, which costs more than the parse.
+bool ReadsBack(const fs::path& path, std::string_view written, int expectedPages) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(written.size() + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || static_cast<std::size_t>(in.gcount()) != written.size())
         return false;
-    QPDF written;
-    written.setSuppressWarnings(true);
-    written.processFile(Utf8FromPath(path).c_str());
-    const auto pages = QPDFPageDocumentHelper(written).getAllPages().size();
-    return !written.anyWarnings() && pages == static_cast<std::size_t>(expectedPages);
+    bytes.resize(written.size());
+    if (bytes != written)
+        return false;
+    QPDF parsed;
+    parsed.setSuppressWarnings(true);
+    parsed.processMemoryFile(Utf8FromPath(path).c_str(), bytes.data(), bytes.size());
+    const auto pages = QPDFPageDocumentHelper(parsed).getAllPages().size();
+    return !parsed.anyWarnings() && pages == static_cast<std::size_t>(expectedPages);
 }
 
 } // namespace
@@ -95,7 +102,7 @@ bool PlaceCheckedPdf(std::string_view pdf, const std::string& outputFileName, in
     const fs::path temporary = output.parent_path() / TemporaryBookName(CurrentProcessId(), counter++);
     std::error_code error;
     try {
-        if (WriteWholeFile(temporary, pdf) && ReadsBack(temporary, pdf.size(), expectedPages)) {
+        if (WriteWholeFile(temporary, pdf) && ReadsBack(temporary, pdf, expectedPages)) {
             fs::rename(temporary, output, error);
             if (!error)
                 return true;
