@@ -39,7 +39,7 @@ struct OfficeSetup {
     LibreOfficeOptions options;
     std::string soffice;
     std::string programFolder; // soffice.bin's folder, "" when it cannot be driven over UNO
-    std::string version;       // recorded in each profile, "" when unknown
+    std::string installFolder; // the folder of the office's programs, "" when unknown
 };
 
 // What one application holds: the plan of the batch, the pool of office
@@ -149,6 +149,12 @@ private:
         if (workFolder_.empty()) {
             return nullptr;
         }
+        // Read here, before any office process is made, rather than at
+        // creation: a batch of PDF files never starts an office, and the
+        // office's registry is a file of megabytes.
+        if (!setup_.installFolder.empty()) {
+            version_ = InstalledOfficeVersion(setup_.installFolder);
+        }
         int processes = setup_.options.officeProcesses > 0 ? setup_.options.officeProcesses
                                                            : OfficeProcessCount(MaxOfficeProcesses);
         pool_ = std::make_unique<ConversionPool>(
@@ -198,8 +204,8 @@ private:
             std::lock_guard guard(locksMutex_);
             locks_.push_back(lock);
         }
-        if (!setup_.version.empty()) {
-            SeedProfileVersion(profile, setup_.version);
+        if (!version_.empty()) {
+            SeedProfileVersion(profile, version_);
         }
         return profile;
     }
@@ -237,6 +243,7 @@ private:
     }
 
     const OfficeSetup setup_;
+    std::string version_; // recorded in each profile, "" when unknown; set before any worker starts
     std::string planFolder_;
     std::stop_token stop_;
     std::string workFolder_;
@@ -435,7 +442,7 @@ std::shared_ptr<Application> CreateWordApplication(const LibreOfficeOptions& opt
         setup.programFolder = Utf8FromPath(program);
     }
     if (!error) {
-        setup.version = InstalledOfficeVersion(Utf8FromPath(program));
+        setup.installFolder = Utf8FromPath(program);
     }
     auto session = std::make_shared<Session>(std::move(setup));
     if (options.mode == LibreOfficeOptions::Mode::SharedInstance && !session->StartFirstOffice()) {
