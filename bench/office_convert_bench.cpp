@@ -16,8 +16,8 @@
 #include "components/office/child_process.h"
 #include "components/office/conversion_engine.h"
 #include "components/office/conversion_pool.h"
-#include "components/office/libreoffice_word.h"
-#include "components/office/office_profile.h"
+#include "components/office/libreoffice/libreoffice_word.h"
+#include "components/office/libreoffice/office_profile.h"
 #include "docx_fixture.h"
 
 #include <stdlib.h>

@@ -2,7 +2,7 @@
 # LibreOffice SDK is installed (Debian: libreoffice-dev). Without it the office
 # code converts with one soffice process per document.
 #
-# The UNO engine (uno_engine.cpp) is built as the module libhexia_uno.so, the
+# The UNO engine (libreoffice/uno_engine.cpp) is built as the module libhexia_uno.so, the
 # only binary that links the UNO libraries; hexia_office loads it with dlopen
 # when an office is first needed, so programs that convert no Word document
 # never load them. The module sits in the build folder, and an installed
@@ -18,7 +18,7 @@ set(HEXIA_UNO_SDK_DIR "/usr/lib/libreoffice/sdk" CACHE PATH "LibreOffice's SDK f
 function(hexia_office_use_uno target)
     # The engine never goes into the core itself; without UNO the loader in
     # the core finds no module and says so.
-    set(uno_engine ${CMAKE_SOURCE_DIR}/src/components/office/uno_engine.cpp)
+    set(uno_engine ${CMAKE_SOURCE_DIR}/src/components/office/libreoffice/uno_engine.cpp)
     get_target_property(sources ${target} SOURCES)
     list(REMOVE_ITEM sources ${uno_engine})
     set_property(TARGET ${target} PROPERTY SOURCES ${sources})
@@ -70,7 +70,7 @@ function(hexia_office_use_uno target)
     add_library(hexia_uno MODULE ${uno_engine} ${CMAKE_SOURCE_DIR}/src/components/office/child_process.cpp
                                  ${CMAKE_SOURCE_DIR}/src/components/office/child_process_posix.cpp
                                  ${CMAKE_SOURCE_DIR}/src/components/office/conversion_engine.cpp
-                                 ${CMAKE_SOURCE_DIR}/src/components/office/office_pipes.cpp
+                                 ${CMAKE_SOURCE_DIR}/src/components/office/libreoffice/office_pipes.cpp
                                  ${CMAKE_SOURCE_DIR}/src/util/utf8_path.cpp)
     set_target_properties(hexia_uno PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(hexia_uno PRIVATE ${CMAKE_SOURCE_DIR}/src)

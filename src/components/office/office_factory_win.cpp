@@ -1,8 +1,8 @@
 // The office suite on Windows: Word through COM, else WPS Writer under its
 // current and its older ProgID, else LibreOffice. Whichever answers, the
 // batch sees the same object model and logs the same lines.
-#include "components/office/com_word_win.h"
-#include "components/office/libreoffice_fallback.h"
+#include "components/office/com/com_word_win.h"
+#include "components/office/libreoffice/libreoffice_fallback.h"
 #include "components/office/office_time_limit.h"
 #include "components/office/word.h"
 

@@ -1,7 +1,7 @@
 // The slice of the Word automation object model that the batch uses:
 // application, documents collection, document and its main-text range.
-// Implementations never throw. The LibreOffice implementation lives beside
-// this file; a Windows automation adapter can implement the same classes.
+// Implementations never throw. LibreOffice implements it in libreoffice/,
+// Word and WPS through COM automation in com/.
 #pragma once
 
 #include <functional>

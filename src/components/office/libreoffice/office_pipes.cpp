@@ -1,4 +1,4 @@
-#include "components/office/office_pipes.h"
+#include "components/office/libreoffice/office_pipes.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "components/office/office_server_process_win.h"
+#include "components/office/com/office_server_process_win.h"
 
 #include <objbase.h>
 #include <tlhelp32.h>

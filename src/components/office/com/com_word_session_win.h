@@ -5,8 +5,8 @@
 // instance (when it is ours to end), and the next document gets a new one.
 #pragma once
 
-#include "components/office/com_thread_win.h"
-#include "components/office/office_server_process_win.h"
+#include "components/office/com/com_thread_win.h"
+#include "components/office/com/office_server_process_win.h"
 #include "components/office/word.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "components/office/office_profile.h"
+#include "components/office/libreoffice/office_profile.h"
 
 #include "util/file_lock.h"
 #include "util/process.h"

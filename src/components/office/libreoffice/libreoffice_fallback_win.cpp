@@ -1,8 +1,8 @@
 // Where LibreOffice is installed on Windows. The UNO SDK needs MSVC's ABI, so
 // this build drives soffice.exe as a process per conversion.
-#include "components/office/libreoffice_fallback.h"
+#include "components/office/libreoffice/libreoffice_fallback.h"
 
-#include "components/office/libreoffice_word.h"
+#include "components/office/libreoffice/libreoffice_word.h"
 #include "util/utf8_path.h"
 
 #include <windows.h>

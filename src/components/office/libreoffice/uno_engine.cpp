@@ -1,9 +1,9 @@
 // Built into the module libhexia_uno.so, which uno_loader.cpp loads when an
 // office is first needed.
-#include "components/office/uno_engine.h"
+#include "components/office/libreoffice/uno_engine.h"
 
 #include "components/office/child_process.h"
-#include "components/office/office_pipes.h"
+#include "components/office/libreoffice/office_pipes.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>

@@ -1,6 +1,6 @@
-#include "components/office/com_thread_win.h"
+#include "components/office/com/com_thread_win.h"
 
-#include "components/office/com_dispatch_win.h"
+#include "components/office/com/com_dispatch_win.h"
 
 #include <windows.h>
 

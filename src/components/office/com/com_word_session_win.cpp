@@ -1,6 +1,6 @@
-#include "components/office/com_word_session_win.h"
+#include "components/office/com/com_word_session_win.h"
 
-#include "components/office/com_dispatch_win.h"
+#include "components/office/com/com_dispatch_win.h"
 
 #include <filesystem>
 #include <map>

@@ -1,4 +1,4 @@
-#include "components/office/com_dispatch_win.h"
+#include "components/office/com/com_dispatch_win.h"
 
 #include <algorithm>
 #include <chrono>

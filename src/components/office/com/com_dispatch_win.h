@@ -4,7 +4,7 @@
 // filter of the calling thread has already retried it.
 #pragma once
 
-#include "components/office/com_ptr_win.h"
+#include "components/office/com/com_ptr_win.h"
 
 #include <initializer_list>
 #include <vector>

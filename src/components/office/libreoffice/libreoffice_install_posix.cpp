@@ -1,6 +1,6 @@
 // Where LibreOffice is installed on POSIX systems, and the default factory:
 // there LibreOffice is the only office suite.
-#include "components/office/libreoffice_word.h"
+#include "components/office/libreoffice/libreoffice_word.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // LibreOffice's UNO libraries. Loading it only when an office is first needed
 // keeps those libraries, and their start-up cost, out of every process that
 // converts no Word document: a PDF batch never loads them.
-#include "components/office/uno_engine.h"
+#include "components/office/libreoffice/uno_engine.h"
 
 #ifndef HEXIA_HAVE_UNO
 

@@ -12,8 +12,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "components/office/com_thread_win.h"
-#include "components/office/office_server_process_win.h"
+#include "components/office/com/com_thread_win.h"
+#include "components/office/com/office_server_process_win.h"
 
 namespace hexia::office {
 namespace {

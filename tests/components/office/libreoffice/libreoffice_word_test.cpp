@@ -1,9 +1,9 @@
 // The LibreOffice object model with fake soffice programs: finding soffice,
 // the failure paths of the export, and the main text.
-#include "components/office/libreoffice_word.h"
+#include "components/office/libreoffice/libreoffice_word.h"
 
-#include "docx_fixture.h"
-#include "office_test_support.h"
+#include "components/office/docx_fixture.h"
+#include "components/office/office_test_support.h"
 
 #include <gtest/gtest.h>
 

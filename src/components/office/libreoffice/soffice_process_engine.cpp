@@ -1,4 +1,4 @@
-#include "components/office/soffice_process_engine.h"
+#include "components/office/libreoffice/soffice_process_engine.h"
 
 #include "components/office/child_process.h"
 #include "util/utf8_path.h"

@@ -1,6 +1,6 @@
 // soffice.exe is found through the install folder that LibreOffice records in
 // the registry, when it is not on the PATH.
-#include "components/office/libreoffice_word.h"
+#include "components/office/libreoffice/libreoffice_word.h"
 
 #include "util/utf8_path.h"
 

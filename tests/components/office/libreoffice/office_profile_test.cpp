@@ -1,9 +1,9 @@
 // The version seeded into our office profiles, and the pipe sockets that
 // killed offices leave behind.
-#include "components/office/office_pipes.h"
-#include "components/office/office_profile.h"
+#include "components/office/libreoffice/office_pipes.h"
+#include "components/office/libreoffice/office_profile.h"
 
-#include "office_test_support.h"
+#include "components/office/office_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Real conversions through the installed LibreOffice. Each costs a second or
 // two, so there are few of them.
-#include "components/office/libreoffice_word.h"
+#include "components/office/libreoffice/libreoffice_word.h"
 
-#include "docx_fixture.h"
-#include "office_test_support.h"
+#include "components/office/docx_fixture.h"
+#include "components/office/office_test_support.h"
 
 #include <gtest/gtest.h>
 
