@@ -130,6 +130,10 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
 
     PdfLibrary& pdf = context.SharedPdfLibrary;
     const int handle = pdf.DAOpenFileReadOnly(pdfPath, "");
+    // A failed conversion has said why the PDF is missing.
+    const bool unreadable = handle == 0 && outcome.conversion == office::OfficeStatus::Ok;
+    if (unreadable)
+        AppendToLog(context, UnreadablePdfText);
     const int pageCount = pdf.DAGetPageCount(handle);
     std::vector<std::string> pageTexts;
     pageTexts.reserve(pageCount > 0 ? pageCount : 0);
@@ -144,7 +148,7 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
     AppendToLog(context, "\r\n√√√√PDF化后共" + std::to_string(pageCount) + "页\r\n\r\n");
     // A failed conversion has said why already.
     outcome.noBook = analysis.books.empty();
-    if (outcome.noBook && outcome.conversion == office::OfficeStatus::Ok)
+    if (outcome.noBook && outcome.conversion == office::OfficeStatus::Ok && !unreadable)
         AppendToLog(context, NoBookText);
 
     WriteBooks(context, sourcePath, pdfPath, outputRoot, analysis, claimCount, outcome);

@@ -156,5 +156,16 @@ TEST_F(SplitDocument, DocumentWithoutBooksSaysNothingWasWritten) {
     EXPECT_TRUE(pdf->extractCalls.empty());
 }
 
+// A PDF deleted or damaged before its pages are read has no headings to
+// find: the log says that it could not be read.
+TEST_F(SplitDocument, UnreadablePdfSaysSo) {
+    std::string pdfPath = "/t/1.pdf";
+    const DocumentOutcome outcome = SplitApplicationDocument(context, "/in/已删除.pdf", pdfPath, out);
+    EXPECT_EQ(log.text, std::string(UnreadablePdfText) +
+                            "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共0页\r\n\r\n");
+    EXPECT_TRUE(outcome.noBook);
+    EXPECT_TRUE(pdf->extractCalls.empty());
+}
+
 } // namespace
 } // namespace hexia
