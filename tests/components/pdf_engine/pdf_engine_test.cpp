@@ -224,9 +224,11 @@ TEST_F(PdfEngineTest, ExtractFilePagesFromProtectedOrDamagedInputsIsUnencrypted)
     }
 }
 
-// The file's bytes and parse are kept from opening to closing; a file that
-// changes on disk meanwhile must be read again, not served from memory.
-TEST_F(PdfEngineTest, AFileChangedBetweenOpenAndExtractIsReadAgain) {
+// The books of an open file are cut from the bytes whose pages were read,
+// even when the file is replaced on disk before the extraction (a sync
+// client, a save): the old ranges must never cut the new file. Once the file
+// is closed, an extraction reads the file as it is now.
+TEST_F(PdfEngineTest, AFileReplacedWhileOpenIsCutFromTheBytesRead) {
     const fs::path source = folder / "source.pdf";
     const std::string book = (folder / "book.pdf").string();
     auto replaceSource = [&](const char* fixture) {
@@ -236,6 +238,7 @@ TEST_F(PdfEngineTest, AFileChangedBetweenOpenAndExtractIsReadAgain) {
     };
     fs::copy_file(Fixture("application.pdf"), source);
     const std::string applicationPage3 = AllPageTexts(Fixture("application.pdf"))[2];
+    const std::string glyphsPage = "说明书\r\n一种用于转换的方法\r\n豈丽\r\n1";
 
     int handle = pdf.DAOpenFileReadOnly(source.string());
     ASSERT_EQ(pdf.DAGetPageCount(handle), 7);
@@ -243,21 +246,27 @@ TEST_F(PdfEngineTest, AFileChangedBetweenOpenAndExtractIsReadAgain) {
     EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), applicationPage3);
 
     replaceSource("glyphs.pdf"); // one page
-    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "3-4"), 0);
-    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
-    EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), "说明书\r\n一种用于转换的方法\r\n豈丽\r\n1");
-    // The handle reads the file as it was opened.
+    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "3-4"), 1);
+    EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), applicationPage3);
     EXPECT_EQ(pdf.DAExtractPageText(handle, 3, 7), applicationPage3);
+    fs::remove(source); // deleted: the bytes read still serve
+    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "5-6"), 1);
+    EXPECT_EQ(PageCount(book), 2);
     pdf.DACloseFile(handle);
 
-    // Same size, other content: the modification time tells them apart.
+    fs::copy_file(Fixture("glyphs.pdf"), source);
+    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "3-4"), 0);
+    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
+    EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), glyphsPage);
+
+    // Same size, other content: while open, the bytes opened are cut.
     fs::copy_file(Fixture("encrypted.pdf"), source, fs::copy_options::overwrite_existing);
     ASSERT_EQ(fs::file_size(Fixture("encrypted.pdf")), fs::file_size(Fixture("password.pdf")));
     handle = pdf.DAOpenFileReadOnly(source.string());
-    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
     replaceSource("password.pdf");
-    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 0);
+    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
     pdf.DACloseFile(handle);
+    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 0); // needs its password
 }
 
 // The classification reads first pages on an instance of its own; the shared
