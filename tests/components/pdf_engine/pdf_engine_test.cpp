@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <unistd.h>
 
 #include "components/pdf_component_loading.h"
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 
 std::string Fixture(const std::string& name) {
     return std::string(HEXIA_FIXTURE_DIR) + "/pdf/" + name;
+}
+
+std::string HostileFixture(const std::string& name) {
+    return std::string(HEXIA_FIXTURE_DIR) + "/hostile/" + name;
 }
 
 // The n-th line (1-based) of a page text.
@@ -267,6 +272,52 @@ TEST_F(PdfEngineTest, AFileReplacedWhileOpenIsCutFromTheBytesRead) {
     EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
     pdf.DACloseFile(handle);
     EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 0); // needs its password
+}
+
+// An image stream of a few hundred bytes that inflates to 64 MB is copied as
+// it is: decoding it to compress it again made a book that cost what the
+// decoded image costs.
+TEST_F(PdfEngineTest, StreamsAreCopiedAsTheyAre) {
+    const std::string bomb = HostileFixture("image-bomb.pdf");
+    const std::string book = (folder / "claims.pdf").string();
+    ASSERT_EQ(pdf.ExtractFilePages(bomb, "", book, "3-4"), 1);
+    EXPECT_EQ(PageCount(book), 2);
+    EXPECT_LT(fs::file_size(book), fs::file_size(bomb));
+}
+
+// Books must be inert: a page-open script, Launch and JavaScript links, a
+// script chained after a web link and an attached script all stay behind;
+// web links and links within the book stay.
+TEST_F(PdfEngineTest, BooksCarryNoActiveContent) {
+    const std::string book = (folder / "book.pdf").string();
+    ASSERT_EQ(pdf.ExtractFilePages(HostileFixture("active.pdf"), "", book, "1-2"), 1);
+    QPDF written;
+    written.processFile(book.c_str());
+    for (QPDFObjectHandle object : written.getAllObjects()) {
+        if (object.isStream())
+            object = object.getDict();
+        if (!object.isDictionary())
+            continue;
+        EXPECT_FALSE(object.hasKey("/AA") || object.hasKey("/JS") || object.hasKey("/EF"))
+            << object.unparse();
+        for (const char* key : {"/S", "/Type", "/Subtype"}) {
+            const std::string name = object.getKey(key).isName() ? object.getKey(key).getName() : "";
+            EXPECT_TRUE(name != "/JavaScript" && name != "/Launch" && name != "/EmbeddedFile" &&
+                        name != "/FileAttachment")
+                << object.unparse();
+        }
+    }
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(written).getAllPages();
+    ASSERT_EQ(pages.size(), 2u);
+    std::vector<std::string> links;
+    for (QPDFObjectHandle link : pages[0].getObjectHandle().getKey("/Annots").getArrayAsVector()) {
+        const bool toPageTwo =
+            link.getKey("/Dest").isArray() &&
+            link.getKey("/Dest").getArrayItem(0).getObjGen() == pages[1].getObjectHandle().getObjGen();
+        links.push_back(toPageTwo ? "page 2" : link.getKey("/A").getKey("/URI").getStringValue());
+    }
+    EXPECT_EQ(links,
+              (std::vector<std::string>{"https://example.com/next", "https://example.com/", "page 2"}));
 }
 
 // The classification reads first pages on an instance of its own; the shared
