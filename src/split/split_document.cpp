@@ -103,6 +103,9 @@ std::string ConversionFailedText(office::OfficeStatus status) {
     case office::OfficeStatus::BadArgument:
         reason = "office无法打开该文档，可能已加密、受密码保护或已损坏！";
         break;
+    case office::OfficeStatus::TooLarge:
+        reason = "文档正文解压后超过64MB，疑为恶意文件，未交office转换！";
+        break;
     }
     return std::string("××××PDF化失败：") + reason + "\r\n";
 }

@@ -136,6 +136,8 @@ TEST_F(SplitDocument, EachConversionFailureHasItsReason) {
         {office::OfficeStatus::NoOutput, "××××PDF化失败：office未生成PDF文件！\r\n"},
         {office::OfficeStatus::BadArgument,
          "××××PDF化失败：office无法打开该文档，可能已加密、受密码保护或已损坏！\r\n"},
+        {office::OfficeStatus::TooLarge,
+         "××××PDF化失败：文档正文解压后超过64MB，疑为恶意文件，未交office转换！\r\n"},
     };
     for (const Case& c : cases) {
         log.text.clear();
