@@ -69,6 +69,18 @@ void KeepLinksBetweenPages(std::vector<QPDFPageObjectHelper>& sourcePages, const
     }
 }
 
+// Streams that come compressed go out as they came in. Decoding them to
+// compress them again costs what their decoded size costs: an image of a few
+// kilobytes that inflates to gigabytes took half a minute and came out a
+// thousand times larger. Streams that come uncompressed are still compressed,
+// which costs no more than their own bytes.
+void KeepCompressedStreamsAsTheyAre(QPDF& part) {
+    for (QPDFObjectHandle object : part.getAllObjects()) {
+        if (object.isStream() && !object.getDict().getKey("/Filter").isNull())
+            object.setFilterOnWrite(false);
+    }
+}
+
 } // namespace
 
 std::optional<std::vector<int>> ParsePageRanges(std::string_view rangeList, int pageCount) {
@@ -124,13 +136,8 @@ bool CopyPages(QPDF& source, const std::string& outputFileName, std::string_view
         }
         KeepLinksBetweenPages(sourcePages, *pages, part);
         MakePagesInert(part);
+        KeepCompressedStreamsAsTheyAre(part);
         QPDFWriter writer(part);
-        // Streams go out as they came in. Decoding them to compress them
-        // again costs what their decoded size costs: an image of a few
-        // kilobytes that inflates to gigabytes took half a minute and came
-        // out a thousand times larger.
-        writer.setCompressStreams(false);
-        writer.setDecodeLevel(qpdf_dl_none);
         writer.setOutputMemory();
         writer.write();
         written = writer.getBufferSharedPointer();

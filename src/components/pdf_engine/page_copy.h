@@ -17,7 +17,7 @@ std::optional<std::vector<int>> ParsePageRanges(std::string_view rangeList, int 
 
 // Writes the pages of `rangeList` from the parsed `source` to a new,
 // unencrypted and inert PDF (MakePagesInert) at `outputFileName`, replacing any
-// file there; streams are copied as they are, never decoded. The PDF is
+// file there; compressed streams are copied as they are, never decoded. The PDF is
 // written beside the output under a temporary name, read back and renamed into
 // place, so a failure (a full disk, for one) leaves no partial file; temporary
 // files that killed processes left in that folder are removed. True when the
