@@ -103,6 +103,9 @@ std::string ConversionFailedText(office::OfficeStatus status) {
     case office::OfficeStatus::BadArgument:
         reason = "office无法打开该文档，可能已加密、受密码保护或已损坏！";
         break;
+    case office::OfficeStatus::TooLarge:
+        reason = "文档正文解压后超过64MB，疑为恶意文件，未交office转换！";
+        break;
     }
     return std::string("××××PDF化失败：") + reason + "\r\n";
 }
@@ -130,6 +133,10 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
 
     PdfLibrary& pdf = context.SharedPdfLibrary;
     const int handle = pdf.DAOpenFileReadOnly(pdfPath, "");
+    // A failed conversion has said why the PDF is missing.
+    const bool unreadable = handle == 0 && outcome.conversion == office::OfficeStatus::Ok;
+    if (unreadable)
+        AppendToLog(context, UnreadablePdfText);
     const int pageCount = pdf.DAGetPageCount(handle);
     std::vector<std::string> pageTexts;
     pageTexts.reserve(pageCount > 0 ? pageCount : 0);
@@ -144,7 +151,7 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
     AppendToLog(context, "\r\n√√√√PDF化后共" + std::to_string(pageCount) + "页\r\n\r\n");
     // A failed conversion has said why already.
     outcome.noBook = analysis.books.empty();
-    if (outcome.noBook && outcome.conversion == office::OfficeStatus::Ok)
+    if (outcome.noBook && outcome.conversion == office::OfficeStatus::Ok && !unreadable)
         AppendToLog(context, NoBookText);
 
     WriteBooks(context, sourcePath, pdfPath, outputRoot, analysis, claimCount, outcome);

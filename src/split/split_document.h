@@ -15,6 +15,11 @@ namespace hexia {
 inline constexpr std::string_view NoBookText = "××××各页前三行均未找到五书标题（权利要求书、说明书、说明书附"
                                                "图、说明书摘要、摘要附图），未写出任何文件！\r\n";
 
+// Logged before the summary lines when the PDF to split cannot be opened: it
+// was deleted, truncated or damaged before its pages could be read.
+inline constexpr std::string_view UnreadablePdfText =
+    "××××PDF文件无法读取（可能已被删除、截断或损坏），未写出任何文件！\r\n";
+
 // The line logged before the summary lines when the office suite could not
 // convert a Word document, saying why; "" for Ok.
 std::string ConversionFailedText(office::OfficeStatus status);

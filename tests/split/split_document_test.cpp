@@ -136,6 +136,8 @@ TEST_F(SplitDocument, EachConversionFailureHasItsReason) {
         {office::OfficeStatus::NoOutput, "××××PDF化失败：office未生成PDF文件！\r\n"},
         {office::OfficeStatus::BadArgument,
          "××××PDF化失败：office无法打开该文档，可能已加密、受密码保护或已损坏！\r\n"},
+        {office::OfficeStatus::TooLarge,
+         "××××PDF化失败：文档正文解压后超过64MB，疑为恶意文件，未交office转换！\r\n"},
     };
     for (const Case& c : cases) {
         log.text.clear();
@@ -152,6 +154,17 @@ TEST_F(SplitDocument, DocumentWithoutBooksSaysNothingWasWritten) {
     const DocumentOutcome outcome = SplitApplicationDocument(context, "/in/纪要.pdf", pdfPath, out);
     EXPECT_EQ(log.text,
               "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共2页\r\n\r\n" + std::string(NoBookText));
+    EXPECT_TRUE(outcome.noBook);
+    EXPECT_TRUE(pdf->extractCalls.empty());
+}
+
+// A PDF deleted or damaged before its pages are read has no headings to
+// find: the log says that it could not be read.
+TEST_F(SplitDocument, UnreadablePdfSaysSo) {
+    std::string pdfPath = "/t/1.pdf";
+    const DocumentOutcome outcome = SplitApplicationDocument(context, "/in/已删除.pdf", pdfPath, out);
+    EXPECT_EQ(log.text, std::string(UnreadablePdfText) +
+                            "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共0页\r\n\r\n");
     EXPECT_TRUE(outcome.noBook);
     EXPECT_TRUE(pdf->extractCalls.empty());
 }

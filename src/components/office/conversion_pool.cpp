@@ -1,5 +1,7 @@
 #include "components/office/conversion_pool.h"
 
+#include "components/office/docx_text_reader.h"
+
 #include "util/paths.h"
 #include "util/utf8_path.h"
 
@@ -140,6 +142,11 @@ ConversionResult ConversionPool::Run(int index, std::unique_ptr<ConversionEngine
     std::error_code ignored;
     if (!fs::is_regular_file(PathFromUtf8(job.source), ignored)) {
         return {OfficeStatus::BadArgument, OfficeStatus::BadArgument};
+    }
+    // A zip bomb is not handed to the office: it would fill the office's
+    // memory until the time limit, and its text is refused anyway.
+    if (DocxMainPartTooLarge(job.source)) {
+        return {OfficeStatus::TooLarge, OfficeStatus::TooLarge};
     }
     // The office takes file names as UTF-8 and cannot open one that is not
     // (a GBK name copied from Windows): such a document is converted through

@@ -3,16 +3,32 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace hexia::office {
 
 namespace {
 
-// A main document part larger than this is taken as damaged rather than read.
-constexpr zip_uint64_t MaxPartSize = 512u * 1024u * 1024u;
+// A part's parse tree costs pugixml one node of 64 bytes per element and per
+// text between tags, 40 bytes per attribute, and the walk a few pointers per
+// open element: an XML of empty elements costs twenty times its size. A main
+// part that would take more than this to read is refused, so that reading a
+// DOCX stays well under a gigabyte whatever the package claims.
+constexpr std::uint64_t MaxParseCost = 448u * 1024u * 1024u;
+
+std::uint64_t ParseCost(std::string_view xml) {
+    std::uint64_t tags = 0;
+    std::uint64_t attributes = 0;
+    for (const char c : xml) {
+        tags += c == '<';
+        attributes += c == '=';
+    }
+    return xml.size() + tags * (2 * 64 + 32) + attributes * 40;
+}
 
 std::string_view LocalName(const pugi::xml_node& node) {
     std::string_view name = node.name();
@@ -216,28 +232,42 @@ private:
     std::vector<FieldFrame> fields_;
 };
 
-bool ReadEntry(zip_t* archive, const std::string& name, std::string& data) {
+// The inflated size that the package gives for the entry; empty when the
+// entry is missing or its size unknown.
+std::optional<zip_uint64_t> EntrySize(zip_t* archive, const std::string& name) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        stat.size > MaxPartSize) {
-        return false;
+    if (zip_stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+        return std::nullopt;
+    }
+    return stat.size;
+}
+
+// Reads the entry whole; TooLarge past MaxPartSize. The read stops at the
+// size the package gives, so a false size cannot make it take more.
+OfficeStatus ReadEntry(zip_t* archive, const std::string& name, std::string& data) {
+    std::optional<zip_uint64_t> size = EntrySize(archive, name);
+    if (!size) {
+        return OfficeStatus::BadArgument;
+    }
+    if (*size > MaxPartSize) {
+        return OfficeStatus::TooLarge;
     }
     zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
     if (file == nullptr) {
-        return false;
+        return OfficeStatus::BadArgument;
     }
-    data.assign(static_cast<std::size_t>(stat.size), '\0');
-    zip_int64_t got = stat.size == 0 ? 0 : zip_fread(file, data.data(), stat.size);
+    data.assign(static_cast<std::size_t>(*size), '\0');
+    zip_int64_t got = *size == 0 ? 0 : zip_fread(file, data.data(), *size);
     zip_fclose(file);
-    return got == static_cast<zip_int64_t>(stat.size);
+    return got == static_cast<zip_int64_t>(*size) ? OfficeStatus::Ok : OfficeStatus::BadArgument;
 }
 
 // The main document part named by the package relationships; DOCX files
 // written by Word and LibreOffice call it word/document.xml.
 std::string MainPartName(zip_t* archive) {
     std::string rels;
-    if (ReadEntry(archive, "_rels/.rels", rels)) {
+    if (ReadEntry(archive, "_rels/.rels", rels) == OfficeStatus::Ok && ParseCost(rels) <= MaxParseCost) {
         pugi::xml_document xml;
         if (xml.load_buffer(rels.data(), rels.size())) {
             for (auto relationship : xml.document_element().children()) {
@@ -291,13 +321,29 @@ OfficeStatus ReadDocxMainText(const std::string& path, std::string& text) {
         return OfficeStatus::BadArgument;
     }
     std::string xml;
-    bool read = ReadEntry(archive, MainPartName(archive), xml);
+    OfficeStatus read = ReadEntry(archive, MainPartName(archive), xml);
     zip_discard(archive);
-    if (!read || !MainTextFromDocumentXml(xml, text)) {
-        text.clear();
-        return OfficeStatus::BadArgument;
+    if (read == OfficeStatus::Ok && ParseCost(xml) > MaxParseCost) {
+        read = OfficeStatus::TooLarge;
     }
-    return OfficeStatus::Ok;
+    if (read == OfficeStatus::Ok && !MainTextFromDocumentXml(xml, text)) {
+        read = OfficeStatus::BadArgument;
+    }
+    if (read != OfficeStatus::Ok) {
+        text.clear();
+    }
+    return read;
+}
+
+bool DocxMainPartTooLarge(const std::string& path) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        return false;
+    }
+    std::optional<zip_uint64_t> size = EntrySize(archive, MainPartName(archive));
+    zip_discard(archive);
+    return size && *size > MaxPartSize;
 }
 
 } // namespace hexia::office

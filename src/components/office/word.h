@@ -24,6 +24,7 @@ enum class OfficeStatus {
     ExitFailed,  // it exited with a non-zero code or crashed
     NoOutput,    // it finished but produced no file
     BadArgument, // unsupported format, unreadable source and the like
+    TooLarge,    // a DOCX whose main part inflates past what any application writes
 };
 
 class TextRange {

@@ -16,7 +16,8 @@ namespace hexia {
 std::optional<std::vector<int>> ParsePageRanges(std::string_view rangeList, int pageCount);
 
 // Writes the pages of `rangeList` from the parsed `source` to a new,
-// unencrypted PDF at `outputFileName`, replacing any file there. The PDF is
+// unencrypted and inert PDF (MakePagesInert) at `outputFileName`, replacing any
+// file there; compressed streams are copied as they are, never decoded. The PDF is
 // written beside the output under a temporary name, read back and renamed into
 // place, so a failure (a full disk, for one) leaves no partial file; temporary
 // files that killed processes left in that folder are removed. True when the

@@ -138,16 +138,13 @@ int PdfEngine::DACloseFile(int fileHandle) {
 
 std::shared_ptr<PdfSource> PdfEngine::CopySource(const std::string& inputFileName,
                                                  const std::string& password) {
-    for (auto& [handle, file] : files) {
-        if (!file.copySource->Serves(inputFileName, password))
-            continue;
-        if (!file.copySource->IsCurrent()) {
-            std::shared_ptr<PdfSource> reread = PdfSource::Read(inputFileName, password);
-            if (!reread)
-                return nullptr;
-            file.copySource = std::move(reread);
-        }
-        return file.copySource;
+    // The books of an open file are cut from the bytes its page texts came
+    // from, even when the file on disk was replaced meanwhile (a sync client,
+    // a save): the page ranges were found in those bytes and fit no others.
+    // The handle opened last stands for the analysis under way.
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (file->second.copySource->Serves(inputFileName, password))
+            return file->second.copySource;
     }
     // Not open: read for this one copy.
     return PdfSource::Read(inputFileName, password);

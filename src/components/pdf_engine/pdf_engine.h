@@ -3,9 +3,9 @@
 //
 // A file opened with DAOpenFileReadOnly is read into memory once: its page
 // texts are read ahead on worker threads, and the ExtractFilePages calls for
-// the same file name copy from one qpdf parse of the same bytes, for as long
-// as the file on disk keeps the size and modification time it had. A file
-// that changed is read and parsed again. DACloseFile lets it all go.
+// the same file name copy from one qpdf parse of the same bytes while the
+// file is open, whatever happens to the file on disk meanwhile: the books are
+// cut from the very bytes whose pages were read. DACloseFile lets it all go.
 #pragma once
 
 #include <map>
@@ -56,12 +56,13 @@ private:
     struct OpenFile {
         std::unique_ptr<PageTextPrefetch> texts;
         // Where page copies of this file name come from: the bytes read at
-        // opening, or a newer reading once the file changed.
+        // opening.
         std::shared_ptr<PdfSource> copySource;
     };
 
     PageTextPrefetch* Texts(int fileHandle) const;
-    // The current bytes of the file for page copies; null when it cannot be read.
+    // The bytes of the file for page copies: those of its open handle, else
+    // a new reading; null when it cannot be read.
     std::shared_ptr<PdfSource> CopySource(const std::string& inputFileName, const std::string& password);
 
     std::shared_ptr<ParsedSourceCache> cache;

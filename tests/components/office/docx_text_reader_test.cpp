@@ -169,5 +169,28 @@ TEST_F(DocxFileTest, MissingOrBrokenFilesAreBadArguments) {
     EXPECT_EQ(text, "");
 }
 
+// Zip bombs: a main part that inflates past the limit is refused before it
+// is inflated; one within the limit whose parse would cost too much memory,
+// empty paragraphs one after another, is refused before it is parsed.
+TEST_F(DocxFileTest, BombsAreTooLarge) {
+    std::string text = "stale";
+    const std::string bomb = std::string(HEXIA_FIXTURE_DIR) + "/hostile/zip-bomb.docx";
+    EXPECT_TRUE(DocxMainPartTooLarge(bomb));
+    EXPECT_EQ(ReadDocxMainText(bomb, text), OfficeStatus::TooLarge);
+    EXPECT_EQ(text, "");
+
+    std::string dense = (dir_.Path() / "dense.docx").string();
+    std::string paragraphs;
+    for (int i = 0; i < 3'000'000; ++i)
+        paragraphs += "<w:p/>";
+    ASSERT_TRUE(testing::WriteDocx(dense, paragraphs));
+    EXPECT_FALSE(DocxMainPartTooLarge(dense));
+    EXPECT_EQ(ReadDocxMainText(dense, text), OfficeStatus::TooLarge);
+
+    std::string good = (dir_.Path() / "good.docx").string();
+    ASSERT_TRUE(testing::WriteDocx(good, P(T("text"))));
+    EXPECT_FALSE(DocxMainPartTooLarge(good));
+}
+
 } // namespace
 } // namespace hexia::office

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <unistd.h>
 
 #include "components/pdf_component_loading.h"
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 
 std::string Fixture(const std::string& name) {
     return std::string(HEXIA_FIXTURE_DIR) + "/pdf/" + name;
+}
+
+std::string HostileFixture(const std::string& name) {
+    return std::string(HEXIA_FIXTURE_DIR) + "/hostile/" + name;
 }
 
 // The n-th line (1-based) of a page text.
@@ -224,9 +229,11 @@ TEST_F(PdfEngineTest, ExtractFilePagesFromProtectedOrDamagedInputsIsUnencrypted)
     }
 }
 
-// The file's bytes and parse are kept from opening to closing; a file that
-// changes on disk meanwhile must be read again, not served from memory.
-TEST_F(PdfEngineTest, AFileChangedBetweenOpenAndExtractIsReadAgain) {
+// The books of an open file are cut from the bytes whose pages were read,
+// even when the file is replaced on disk before the extraction (a sync
+// client, a save): the old ranges must never cut the new file. Once the file
+// is closed, an extraction reads the file as it is now.
+TEST_F(PdfEngineTest, AFileReplacedWhileOpenIsCutFromTheBytesRead) {
     const fs::path source = folder / "source.pdf";
     const std::string book = (folder / "book.pdf").string();
     auto replaceSource = [&](const char* fixture) {
@@ -236,6 +243,7 @@ TEST_F(PdfEngineTest, AFileChangedBetweenOpenAndExtractIsReadAgain) {
     };
     fs::copy_file(Fixture("application.pdf"), source);
     const std::string applicationPage3 = AllPageTexts(Fixture("application.pdf"))[2];
+    const std::string glyphsPage = "说明书\r\n一种用于转换的方法\r\n豈丽\r\n1";
 
     int handle = pdf.DAOpenFileReadOnly(source.string());
     ASSERT_EQ(pdf.DAGetPageCount(handle), 7);
@@ -243,21 +251,73 @@ TEST_F(PdfEngineTest, AFileChangedBetweenOpenAndExtractIsReadAgain) {
     EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), applicationPage3);
 
     replaceSource("glyphs.pdf"); // one page
-    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "3-4"), 0);
-    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
-    EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), "说明书\r\n一种用于转换的方法\r\n豈丽\r\n1");
-    // The handle reads the file as it was opened.
+    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "3-4"), 1);
+    EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), applicationPage3);
     EXPECT_EQ(pdf.DAExtractPageText(handle, 3, 7), applicationPage3);
+    fs::remove(source); // deleted: the bytes read still serve
+    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "5-6"), 1);
+    EXPECT_EQ(PageCount(book), 2);
     pdf.DACloseFile(handle);
 
-    // Same size, other content: the modification time tells them apart.
+    fs::copy_file(Fixture("glyphs.pdf"), source);
+    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "3-4"), 0);
+    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
+    EXPECT_EQ(pdf.ExtractFilePageText(book, 1, 0), glyphsPage);
+
+    // Same size, other content: while open, the bytes opened are cut.
     fs::copy_file(Fixture("encrypted.pdf"), source, fs::copy_options::overwrite_existing);
     ASSERT_EQ(fs::file_size(Fixture("encrypted.pdf")), fs::file_size(Fixture("password.pdf")));
     handle = pdf.DAOpenFileReadOnly(source.string());
-    ASSERT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
     replaceSource("password.pdf");
-    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 0);
+    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 1);
     pdf.DACloseFile(handle);
+    EXPECT_EQ(pdf.ExtractFilePages(source.string(), "", book, "1-1"), 0); // needs its password
+}
+
+// An image stream of a few hundred bytes that inflates to 64 MB is copied as
+// it is: decoding it to compress it again made a book that cost what the
+// decoded image costs.
+TEST_F(PdfEngineTest, StreamsAreCopiedAsTheyAre) {
+    const std::string bomb = HostileFixture("image-bomb.pdf");
+    const std::string book = (folder / "claims.pdf").string();
+    ASSERT_EQ(pdf.ExtractFilePages(bomb, "", book, "3-4"), 1);
+    EXPECT_EQ(PageCount(book), 2);
+    EXPECT_LT(fs::file_size(book), fs::file_size(bomb));
+}
+
+// Books must be inert: a page-open script, Launch and JavaScript links, a
+// script chained after a web link and an attached script all stay behind;
+// web links and links within the book stay.
+TEST_F(PdfEngineTest, BooksCarryNoActiveContent) {
+    const std::string book = (folder / "book.pdf").string();
+    ASSERT_EQ(pdf.ExtractFilePages(HostileFixture("active.pdf"), "", book, "1-2"), 1);
+    QPDF written;
+    written.processFile(book.c_str());
+    for (QPDFObjectHandle object : written.getAllObjects()) {
+        if (object.isStream())
+            object = object.getDict();
+        if (!object.isDictionary())
+            continue;
+        EXPECT_FALSE(object.hasKey("/AA") || object.hasKey("/JS") || object.hasKey("/EF"))
+            << object.unparse();
+        for (const char* key : {"/S", "/Type", "/Subtype"}) {
+            const std::string name = object.getKey(key).isName() ? object.getKey(key).getName() : "";
+            EXPECT_TRUE(name != "/JavaScript" && name != "/Launch" && name != "/EmbeddedFile" &&
+                        name != "/FileAttachment")
+                << object.unparse();
+        }
+    }
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(written).getAllPages();
+    ASSERT_EQ(pages.size(), 2u);
+    std::vector<std::string> links;
+    for (QPDFObjectHandle link : pages[0].getObjectHandle().getKey("/Annots").getArrayAsVector()) {
+        const bool toPageTwo =
+            link.getKey("/Dest").isArray() &&
+            link.getKey("/Dest").getArrayItem(0).getObjGen() == pages[1].getObjectHandle().getObjGen();
+        links.push_back(toPageTwo ? "page 2" : link.getKey("/A").getKey("/URI").getStringValue());
+    }
+    EXPECT_EQ(links,
+              (std::vector<std::string>{"https://example.com/next", "https://example.com/", "page 2"}));
 }
 
 // The classification reads first pages on an instance of its own; the shared

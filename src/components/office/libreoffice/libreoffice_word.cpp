@@ -270,6 +270,14 @@ public:
         : session_(std::move(session)), source_(std::move(source)), pending_(std::move(pending)) {}
 
     OfficeStatus ExportAsFixedFormat(const std::string& outputFileName, int exportFormat) override {
+        exported_ = Export(outputFileName, exportFormat);
+        return *exported_;
+    }
+
+    std::unique_ptr<TextRange> Range() override { return std::make_unique<FixedTextRange>(MainText()); }
+
+private:
+    OfficeStatus Export(const std::string& outputFileName, int exportFormat) {
         // Whatever stood at the output path before must not pass for this
         // document's PDF when the export fails.
         std::error_code ignored;
@@ -301,12 +309,14 @@ public:
         return status;
     }
 
-    std::unique_ptr<TextRange> Range() override { return std::make_unique<FixedTextRange>(MainText()); }
-
-private:
     std::string MainText() {
         if (text_) {
             return *text_;
+        }
+        // A file that the office refused is not read here either: it may be
+        // damaged, or a bomb that the office was right to refuse.
+        if (exported_ && *exported_ != OfficeStatus::Ok) {
+            return "";
         }
         std::string text;
         if (!IsFile(source_)) {
@@ -347,6 +357,8 @@ private:
     bool pdfTaken_ = false;
     bool docxTaken_ = false;
     std::optional<std::string> text_;
+    // The result of the last export, if any.
+    std::optional<OfficeStatus> exported_;
 };
 
 class LibreOfficeDocuments : public Documents {

@@ -278,5 +278,26 @@ TEST(LibreOfficeWord, TextOfDocxIsReadDirectlyAndOtherFormatsThroughDocx) {
     word->Quit();
 }
 
+// A DOCX whose main part inflates past any real document is refused before
+// the office sees it, and the text of a file that the office refused is not
+// read either.
+TEST(LibreOfficeWord, RefusedFilesAreNotRead) {
+    TempDir dir;
+    auto word = CreateWordApplication(FakeOptions(dir, FakeSoffice(dir, "exit 5")));
+    ASSERT_NE(word, nullptr);
+    auto documents = word->get_Documents();
+    fs::copy_file(std::string(HEXIA_FIXTURE_DIR) + "/hostile/zip-bomb.docx", dir / "bomb.docx");
+    auto bomb = documents->Open(dir / "bomb.docx");
+    EXPECT_EQ(bomb->ExportAsFixedFormat(dir / "1.pdf", wdExportFormatPDF), OfficeStatus::TooLarge);
+    EXPECT_EQ(bomb->Range()->Text(), "");
+    EXPECT_FALSE(fs::exists(dir / "calls.log")) << "no office for a zip bomb";
+
+    ASSERT_TRUE(testing::WriteDocx(dir / "refused.docx", "<w:p><w:r><w:t>x</w:t></w:r></w:p>"));
+    auto refused = documents->Open(dir / "refused.docx");
+    EXPECT_EQ(refused->ExportAsFixedFormat(dir / "2.pdf", wdExportFormatPDF), OfficeStatus::ExitFailed);
+    EXPECT_EQ(refused->Range()->Text(), "");
+    word->Quit();
+}
+
 } // namespace
 } // namespace hexia::office
