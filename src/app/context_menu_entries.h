@@ -19,7 +19,8 @@ inline constexpr const char* ContextMenuText = "用禾匣拆分五书";
 // each entry starts programPath with all the selected files. Returns one line
 // for each entry that could not be written or removed, naming it and the
 // reason; empty when every change took effect.
-std::vector<std::string> ApplyContextMenuEntries(const SettingsOptions& options, const std::string& programPath);
+std::vector<std::string> ApplyContextMenuEntries(const SettingsOptions& options,
+                                                 const std::string& programPath);
 
 // The text of the box that tells the user which entries failed.
 std::string ContextMenuFailureText(const std::vector<std::string>& failures);

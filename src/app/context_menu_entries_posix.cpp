@@ -139,11 +139,13 @@ void RefreshDesktopDatabase(const fs::path& folder) {
 
 } // namespace
 
-std::vector<std::string> ApplyContextMenuEntries(const SettingsOptions& options, const std::string& programPath) {
+std::vector<std::string> ApplyContextMenuEntries(const SettingsOptions& options,
+                                                 const std::string& programPath) {
     std::vector<std::string> failures;
     const fs::path folder = EntryFolder();
     bool changed = false;
-    for (const auto& [entry, wanted] : {std::pair{&WordEntry, options.xz1}, std::pair{&PdfEntry, options.xz2}}) {
+    for (const auto& [entry, wanted] :
+         {std::pair{&WordEntry, options.xz1}, std::pair{&PdfEntry, options.xz2}}) {
         if (folder.empty()) {
             failures.push_back(std::string(entry->fileName) + "：找不到用户的主文件夹（HOME 未设置）");
             continue;

@@ -26,9 +26,9 @@ std::string Utf8(const std::wstring& wide) {
 
 std::string Reason(LONG status) {
     wchar_t* message = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(status), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(status), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::wstring text = length > 0 ? std::wstring(message, length) : std::wstring();
     LocalFree(message);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
@@ -45,7 +45,8 @@ LONG SetText(HKEY key, const wchar_t* name, const std::wstring& value) {
 // selection (Player), and the command with the file.
 LONG WriteVerb(const std::wstring& path, const std::wstring& program) {
     HKEY verb = nullptr;
-    LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &verb, nullptr);
+    LONG status =
+        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &verb, nullptr);
     if (status != ERROR_SUCCESS)
         return status;
     status = SetText(verb, nullptr, Wide(ContextMenuText));
@@ -66,7 +67,8 @@ LONG WriteVerb(const std::wstring& path, const std::wstring& program) {
 
 } // namespace
 
-std::vector<std::string> ApplyContextMenuEntries(const SettingsOptions& options, const std::string& programPath) {
+std::vector<std::string> ApplyContextMenuEntries(const SettingsOptions& options,
+                                                 const std::string& programPath) {
     std::vector<std::string> failures;
     const std::wstring program = Wide(programPath);
     for (const auto& [extension, wanted] : {std::pair{L".doc", options.xz1}, std::pair{L".docx", options.xz1},

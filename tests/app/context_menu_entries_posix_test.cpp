@@ -52,7 +52,8 @@ std::optional<std::string> ValidatorComplaint(const fs::path& file) {
     if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
         return std::nullopt;
     const fs::path report = file.parent_path().parent_path() / "validate.txt";
-    const std::string command = "desktop-file-validate '" + file.string() + "' >'" + report.string() + "' 2>&1";
+    const std::string command =
+        "desktop-file-validate '" + file.string() + "' >'" + report.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return status == 0 ? std::string() : Contents(report) + " (status " + std::to_string(status) + ")";
 }
@@ -83,11 +84,12 @@ TEST_F(ContextMenuEntries, EachOptionWritesAndRemovesItsOwnEntry) {
     const std::string program = "/opt/禾匣/hexia";
 
     EXPECT_TRUE(ApplyContextMenuEntries({true, false}, program).empty());
-    EXPECT_EQ(Contents(WordEntry()),
-              "[Desktop Entry]\nType=Application\nName=用禾匣拆分五书\nIcon=hexia\nExec=\"/opt/禾匣/hexia\" %F\n"
-              "MimeType=application/msword;"
-              "application/vnd.openxmlformats-officedocument.wordprocessingml.document;\n"
-              "NoDisplay=true\nTerminal=false\n");
+    EXPECT_EQ(
+        Contents(WordEntry()),
+        "[Desktop Entry]\nType=Application\nName=用禾匣拆分五书\nIcon=hexia\nExec=\"/opt/禾匣/hexia\" %F\n"
+        "MimeType=application/msword;"
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document;\n"
+        "NoDisplay=true\nTerminal=false\n");
     EXPECT_FALSE(fs::exists(PdfEntry()));
     ExpectValid(WordEntry());
 
@@ -119,7 +121,8 @@ TEST_F(ContextMenuEntries, ProgramPathsWithSpecialCharactersStayOneArgument) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         EXPECT_TRUE(ApplyContextMenuEntries({true, false}, c.program).empty());
-        EXPECT_NE(Contents(WordEntry()).find("\n" + c.exec + "\n"), std::string::npos) << Contents(WordEntry());
+        EXPECT_NE(Contents(WordEntry()).find("\n" + c.exec + "\n"), std::string::npos)
+            << Contents(WordEntry());
         ExpectValid(WordEntry());
     }
 }

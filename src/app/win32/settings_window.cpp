@@ -45,7 +45,8 @@ void Save(HWND window, const SettingsState& state) {
     // take effect is told, or the window would promise what it does not do.
     const std::vector<std::string> failures = ApplyContextMenuEntries(options, ProgramPath());
     if (!failures.empty())
-        MessageBoxW(window, WideFromUtf8(ContextMenuFailureText(failures)).c_str(), L"设置", MB_OK | MB_ICONWARNING);
+        MessageBoxW(window, WideFromUtf8(ContextMenuFailureText(failures)).c_str(), L"设置",
+                    MB_OK | MB_ICONWARNING);
 }
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
