@@ -41,7 +41,8 @@ int main(int argc, char* argv[]) {
     // Made at start, as on Windows, so that the settings can be saved in a
     // fresh config folder of the user's own.
     const std::string configDirectory = hexia::ConfigDirectory();
-    hexia::CreateFolderTree(configDirectory + "/config");
+    if (!configDirectory.empty())
+        hexia::CreateFolderTree(configDirectory + "/config");
     hexia::MainWindow window(configDirectory);
     hexia::QtProgressLog progressLog(window.ProgressLogBox());
     hexia::QtMessageBoxDisplay messageBox;
