@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <filesystem>
 
 #include "util/utf8_path.h"
@@ -88,6 +90,8 @@ std::vector<std::string> ApplyContextMenuEntries(const SettingsOptions& options,
             failures.push_back("无法删除 " + name + "：" + Reason(status));
         }
     }
+    // Explorer caches the verbs of file types; this tells it to read them again.
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return failures;
 }
 
