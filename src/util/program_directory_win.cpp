@@ -43,6 +43,21 @@ std::filesystem::path LocalAppDataFolder() {
 
 } // namespace
 
+std::string ProgramPath() {
+    // Long paths are allowed: grow the buffer until the name fits.
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size()) {
+            name.resize(length);
+            return Utf8FromPath(std::filesystem::path(name));
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
 std::string ProgramDirectory() {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -54,19 +69,10 @@ std::string ProgramDirectory() {
             folder = fs::path(home);
         return WithoutTrailingSeparators(Utf8FromPath(folder.make_preferred()));
     }
-    // Long paths are allowed: grow the buffer until the name fits.
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0)
-            return {};
-        if (length < name.size()) {
-            name.resize(length);
-            break;
-        }
-        name.resize(name.size() * 2);
-    }
-    const fs::path folder = fs::path(name).parent_path();
+    const std::string program = ProgramPath();
+    if (program.empty())
+        return {};
+    const fs::path folder = PathFromUtf8(program).parent_path();
     // Unpacked where the user may not write (under Program Files, say), the
     // program keeps its temp and config folders in the user's own profile.
     if (!IsWritableFolder(folder)) {
@@ -74,6 +80,10 @@ std::string ProgramDirectory() {
             return WithoutTrailingSeparators(Utf8FromPath(local));
     }
     return WithoutTrailingSeparators(Utf8FromPath(folder));
+}
+
+std::string ConfigDirectory() {
+    return ProgramDirectory();
 }
 
 } // namespace hexia

@@ -53,5 +53,17 @@ TEST(ProgramDirectory, FolderOfTheExecutableOtherwise) {
     EXPECT_EQ(ProgramDirectory(), expected);
 }
 
+// Built outside /usr and writable, the program keeps config/ where it keeps
+// temp/; only an installed program splits them between the user's folders
+// (scripts/test-package-deb checks that one).
+TEST(ProgramDirectory, ConfigFolderIsTheSameOutsideTheSystemFolders) {
+    HomeVariable guard;
+    unsetenv("HEXIA_HOME");
+    EXPECT_EQ(ProgramPath(), std::filesystem::canonical("/proc/self/exe").string());
+    EXPECT_EQ(ConfigDirectory(), ProgramDirectory());
+    setenv("HEXIA_HOME", "/srv/hexia/", 1);
+    EXPECT_EQ(ConfigDirectory(), "/srv/hexia");
+}
+
 } // namespace
 } // namespace hexia

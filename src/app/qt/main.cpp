@@ -1,8 +1,10 @@
 // hexia: the desktop program. Creates the shared objects, shows the main
-// window and hands every drop to the drop intake.
+// window and hands every drop to the drop intake; files named on the command
+// line are dropped on the window once it is shown.
 #include <QApplication>
 
 #include "app/drop_intake.h"
+#include "app/qt/command_line_drop.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_message_box_display.h"
 #include "app/qt/qt_progress_log.h"
@@ -10,6 +12,7 @@
 #include "app/steady_clock.h"
 #include "app/stop_signals.h"
 #include "context/app_context.h"
+#include "util/folders.h"
 #include "util/program_directory.h"
 
 namespace {
@@ -35,7 +38,12 @@ int main(int argc, char* argv[]) {
     hexia::CreateSharedObjects(context);
     SharedObjectsRelease release{context};
 
-    hexia::MainWindow window(context.ProgramDirectory);
+    // Made at start, as on Windows, so that the settings can be saved in a
+    // fresh config folder of the user's own.
+    const std::string configDirectory = hexia::ConfigDirectory();
+    if (!configDirectory.empty())
+        hexia::CreateFolderTree(configDirectory + "/config");
+    hexia::MainWindow window(configDirectory);
     hexia::QtProgressLog progressLog(window.ProgressLogBox());
     hexia::QtMessageBoxDisplay messageBox;
     hexia::SteadyClock clock;
@@ -46,5 +54,6 @@ int main(int argc, char* argv[]) {
         [&context](const std::string& droppedText) { hexia::ProcessDroppedFiles(context, droppedText); });
 
     window.show();
+    hexia::DropOnWindow(window, hexia::CommandLineFileUrls(QApplication::arguments().mid(1)));
     return application.exec();
 }

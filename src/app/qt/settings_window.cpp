@@ -3,11 +3,14 @@
 #include <utility>
 
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/context_menu_entries.h"
 #include "app/qt/window_geometry.h"
 #include "app/settings_file.h"
+#include "util/program_directory.h"
 
 namespace hexia {
 
@@ -62,6 +65,11 @@ void SettingsWindow::Save() {
     options.xz1 = wordMenuBox->isChecked();
     options.xz2 = pdfMenuBox->isChecked();
     WriteSettingsOptions(programDirectory, options);
+    // The entries are what the user sees of the options: one that did not
+    // take effect is told, or the window would promise what it does not do.
+    const std::vector<std::string> failures = ApplyContextMenuEntries(options, ProgramPath());
+    if (!failures.empty())
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(ContextMenuFailureText(failures)));
 }
 
 } // namespace hexia

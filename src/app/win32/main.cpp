@@ -1,6 +1,7 @@
 // hexia.exe: the desktop program on Windows. Creates the shared objects,
 // shows the main window and hands every drop to the drop intake, on this one
-// thread.
+// thread. Files named on the command line (a context-menu verb, "Send to")
+// are dropped on the window once it is shown.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -9,10 +10,17 @@
 #include <gdiplus.h>
 #include <objbase.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/drop_intake.h"
 #include "app/shared_objects.h"
 #include "app/steady_clock.h"
+#include "app/win32/command_line_drop.h"
 #include "app/win32/main_window.h"
+#include "app/win32/selection_gathering.h"
 #include "app/win32/test_drop_hook.h"
 #include "app/win32/win32_ports.h"
 #include "context/app_context.h"
@@ -52,6 +60,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
 
+    // A process started for one file of a selection may hand it to the
+    // process that gathers the selection, and end before any window is made.
+    std::unique_ptr<hexia::SelectionGathering> gathering;
+    if (std::vector<std::wstring> files = hexia::CommandLineFiles(GetCommandLineW()); !files.empty()) {
+        gathering = hexia::SelectionGathering::Join(instance, std::move(files));
+        if (!gathering)
+            return 0;
+    }
+
     hexia::AppContext context;
     context.ProgramDirectory = hexia::ProgramDirectory();
     // Made at start, so that the settings can be saved in a freshly unpacked
@@ -73,6 +90,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     ShowWindow(window.Handle(), show);
     UpdateWindow(window.Handle());
     hexia::PostTestDrop(window.Handle());
+    if (gathering)
+        gathering->DropWhenGathered(window.Handle());
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
+#include "app/context_menu_entries.h"
 #include "app/settings_file.h"
 #include "app/win32/main_window.h"
 #include "app/win32/wide_text.h"
+#include "util/program_directory.h"
 
 namespace hexia {
 
@@ -32,13 +34,19 @@ bool IsTicked(HWND box) {
     return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void Save(const SettingsState& state) {
+void Save(HWND window, const SettingsState& state) {
     // A failed write is not reported: without its folder the file is simply
     // not stored, and the next opening shows what the file holds.
     SettingsOptions options;
     options.xz1 = IsTicked(state.wordMenuBox);
     options.xz2 = IsTicked(state.pdfMenuBox);
     WriteSettingsOptions(state.programDirectory, options);
+    // The entries are what the user sees of the options: one that did not
+    // take effect is told, or the window would promise what it does not do.
+    const std::vector<std::string> failures = ApplyContextMenuEntries(options, ProgramPath());
+    if (!failures.empty())
+        MessageBoxW(window, WideFromUtf8(ContextMenuFailureText(failures)).c_str(), L"设置",
+                    MB_OK | MB_ICONWARNING);
 }
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -51,7 +59,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         break;
     case WM_COMMAND:
         if (state != nullptr && LOWORD(wParam) == SaveId && HIWORD(wParam) == BN_CLICKED) {
-            Save(*state);
+            Save(window, *state);
             return 0;
         }
         break;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "app/win32/command_line_drop.h"
+
 namespace hexia {
 
 HDROP NewDrop(const std::vector<std::wstring>& paths) {
@@ -35,9 +37,7 @@ void PostTestDrop(HWND window) {
     for (size_t bar; (bar = rest.find(L'|')) != std::wstring::npos; rest.erase(0, bar + 1))
         paths.push_back(rest.substr(0, bar));
     paths.push_back(rest);
-    if (HDROP drop = NewDrop(paths);
-        drop != nullptr && !PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0))
-        GlobalFree(drop);
+    PostDrop(window, paths);
 }
 
 } // namespace hexia

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -148,6 +149,58 @@ TEST_F(SettingsWindowTest, ClosingWithoutSavingLeavesTheFileAlone) {
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(FileContents(ConfigFile()), before);
+}
+
+} // namespace
+} // namespace hexia
+
+namespace hexia {
+namespace {
+
+// "保存" also adds and removes the right-click entries, in a data folder of
+// the test's own; one that cannot be written is named in a box, and the file
+// is stored all the same.
+class SettingsEntriesTest : public SettingsWindowTest {
+protected:
+    void SetUp() override {
+        saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (data.path).string().c_str());
+        std::filesystem::create_directories(ConfigFolder());
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", saved); }
+    std::filesystem::path Entry(const char* name) const { return data.path / "applications" / name; }
+
+    TempFolder data;
+    QByteArray saved;
+};
+
+TEST_F(SettingsEntriesTest, SavingAddsAndRemovesTheEntries) {
+    auto window = Open();
+    Box(*window, "xz1")->setChecked(true);
+    Save(*window);
+    EXPECT_TRUE(std::filesystem::exists(Entry("hexia-split-word.desktop")));
+    EXPECT_FALSE(std::filesystem::exists(Entry("hexia-split-pdf.desktop")));
+    Box(*window, "xz1")->setChecked(false);
+    Box(*window, "xz2")->setChecked(true);
+    Save(*window);
+    EXPECT_FALSE(std::filesystem::exists(Entry("hexia-split-word.desktop")));
+    EXPECT_TRUE(std::filesystem::exists(Entry("hexia-split-pdf.desktop")));
+}
+
+TEST_F(SettingsEntriesTest, AnEntryThatCannotBeWrittenIsNamedInABox) {
+    StoreFile(data.path / "applications", "a file where the folder should be");
+    auto window = Open();
+    Box(*window, "xz1")->setChecked(true);
+    QString shown;
+    EXPECT_TRUE(testing_support::WithNextModal(
+        [&] { Save(*window); },
+        [&](QWidget* box) { shown = box->findChild<QLabel*>("qt_msgbox_label")->text(); }));
+    EXPECT_TRUE(shown.contains(QString::fromStdString(Entry("hexia-split-word.desktop").string())))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("设置已保存，但右键快捷菜单未能更新：")))
+        << shown.toStdString();
+    EXPECT_EQ(FileContents(ConfigFile()), "[config]\nxz1=1\nxz2=0\n");
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace

@@ -152,11 +152,7 @@ protected:
     // with the home it chooses itself.
     void Start(const std::wstring& drop = L"") {
         const wchar_t* unpacked = _wgetenv(L"HEXIA_WINDOW_TEST_PROGRAM");
-        const fs::path exe =
-            unpacked != nullptr
-                ? fs::path(unpacked)
-                : fs::path(ThisProgram()).parent_path().parent_path().parent_path().parent_path() / "src" /
-                      "app" / "win32" / "hexia.exe";
+        const fs::path exe = Program();
         std::wstring line = L"\"" + exe.wstring() + L"\"";
         if (unpacked == nullptr)
             SetEnvironmentVariableW(L"HEXIA_HOME", (root / "home").c_str());
@@ -173,7 +169,56 @@ protected:
         ASSERT_NE(mainWindow, nullptr) << "no main window";
     }
 
+    // Starts a further process, as the shell starts a verb's command, with the
+    // test's home.
+    PROCESS_INFORMATION Launch(std::wstring line) {
+        SetEnvironmentVariableW(L"HEXIA_HOME", (root / "home").c_str());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &startup, &started);
+        SetEnvironmentVariableW(L"HEXIA_HOME", nullptr);
+        EXPECT_TRUE(ok) << GetLastError();
+        return started;
+    }
+
+    // Opens the settings, sets the two boxes, saves and closes the window.
+    void SaveSettings(bool word, bool pdf) {
+        PostMessageW(Gear(), BM_CLICK, 0, 0);
+        HWND settings = WaitFor([&] { return TopWindowOf(program.dwProcessId, nullptr, L"设置"); });
+        ASSERT_NE(settings, nullptr) << "no settings window";
+        HWND tabs = FindWindowExW(settings, nullptr, WC_TABCONTROLW, nullptr);
+        for (const auto& [text, ticked] : {std::pair{L"将禾匣加入到Word文件的右键快捷菜单", word},
+                                           std::pair{L"将禾匣加入到PDF文件的右键快捷菜单", pdf}}) {
+            HWND box = FindWindowExW(tabs, nullptr, L"Button", text);
+            ASSERT_NE(box, nullptr);
+            SendMessageW(box, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
+        // A failed entry would show a box, and the click would not come back.
+        DWORD_PTR ignored = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(FindWindowExW(settings, nullptr, L"Button", L"保存"), BM_CLICK, 0, 0,
+                                        SMTO_NORMAL, 30000, &ignored))
+            << "the save did not end: " << Utf8(TextOf(TopWindowOf(program.dwProcessId, L"#32770", L"设置")));
+        PostMessageW(settings, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings) && IsWindowEnabled(mainWindow); }, 30s));
+    }
+
     HWND Log() const { return FindWindowExW(mainWindow, nullptr, L"Edit", nullptr); }
+
+    // The log once it ends with the last line of a batch, which is appended
+    // whole and without a line break; what it holds after 120 s otherwise.
+    std::string LogOfEndedBatch() const {
+        const std::regex end("共用时[0-9.]+秒！$");
+        std::string log;
+        WaitFor(
+            [&] {
+                log = Utf8(TextOf(Log()));
+                return std::regex_search(log, end);
+            },
+            120s);
+        return log;
+    }
     HWND Gear() const { return FindWindowExW(mainWindow, nullptr, L"Button", nullptr); }
 
     // Closes the main window; the program ends by itself.
@@ -183,6 +228,14 @@ protected:
         DWORD code = 1;
         GetExitCodeProcess(program.hProcess, &code);
         EXPECT_EQ(code, 0u);
+    }
+
+    // The program that the tests start.
+    static fs::path Program() {
+        if (const wchar_t* unpacked = _wgetenv(L"HEXIA_WINDOW_TEST_PROGRAM"))
+            return unpacked;
+        return fs::path(ThisProgram()).parent_path().parent_path().parent_path().parent_path() / "src" /
+               "app" / "win32" / "hexia.exe";
     }
 
     static std::wstring ThisProgram() {
@@ -226,15 +279,7 @@ TEST_F(Win32Window, OpensAtItsPlaceAndLaysOutItsControlsFromTheOuterSize) {
 TEST_F(Win32Window, ADropRunsTheBatchAndTheLogHoldsItsLines) {
     const fs::path pdf = Copy(SamplePdf, PathFromUtf8("案卷"));
     Start(pdf.wstring());
-    // The last line of a batch, appended whole and without a line break.
-    const std::regex end("共用时[0-9.]+秒！$");
-    std::string log;
-    WaitFor(
-        [&] {
-            log = Utf8(TextOf(Log()));
-            return std::regex_search(log, end);
-        },
-        120s);
+    const std::string log = LogOfEndedBatch();
     EXPECT_EQ(WithoutTime(log), "禾匣尝试调用本地office环境！\r\n"
                                 "××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n"
                                 "\r\n--------当前处理第1/1项：一种智能温控装置.pdf" +
@@ -315,6 +360,128 @@ TEST_F(Win32Window, TheSettingsWindowIsModalAndShowsWhatItSaved) {
         }
         PostMessageW(settings, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings) && IsWindowEnabled(mainWindow); }, 30s));
+    }
+    Close();
+}
+
+const std::wstring Associations = L"Software\\Classes\\SystemFileAssociations\\";
+
+std::wstring VerbKey(const wchar_t* extension) {
+    return Associations + extension + L"\\shell\\hexia";
+}
+
+// The text of a value of a key of the user's classes; "<none>" when missing.
+std::wstring RegistryText(const std::wstring& key, const wchar_t* value) {
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return L"<none>";
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text.data(), &size);
+    text.resize(size / sizeof(wchar_t) - 1);
+    return text;
+}
+
+// The exit status of `reg query` on a key of the current user: 0 when it is there.
+DWORD RegQuery(const std::wstring& key) {
+    std::wstring line = L"reg.exe query \"HKCU\\" + key + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION reg{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &reg))
+        return 1000 + GetLastError();
+    WaitForSingleObject(reg.hProcess, 60000);
+    DWORD code = 999;
+    GetExitCodeProcess(reg.hProcess, &code);
+    CloseHandle(reg.hThread);
+    CloseHandle(reg.hProcess);
+    return code;
+}
+
+TEST_F(Win32Window, SavingWritesTheRightClickVerbsAndClearingRemovesExactlyThem) {
+    // Another program's verb for PDF files stays as it is.
+    const std::wstring other = Associations + L".pdf\\shell\\other";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, (other + L"\\command").c_str(), nullptr, REG_SZ,
+                              L"other.exe", sizeof L"other.exe"),
+              ERROR_SUCCESS);
+    Start();
+    SaveSettings(true, true);
+    for (const wchar_t* extension : {L".doc", L".docx", L".pdf"}) {
+        SCOPED_TRACE(Utf8(extension));
+        EXPECT_EQ(RegQuery(VerbKey(extension)), 0u);
+        EXPECT_EQ(RegistryText(VerbKey(extension), nullptr), L"用禾匣拆分五书");
+        EXPECT_EQ(RegistryText(VerbKey(extension), L"MultiSelectModel"), L"Player");
+        // The command runs the program that wrote it, with the file.
+        const std::wstring command = RegistryText(VerbKey(extension) + L"\\command", nullptr);
+        const std::wstring tail = L"\" \"%1\"";
+        ASSERT_TRUE(command.size() > tail.size() + 1 && command.front() == L'"' && command.ends_with(tail))
+            << Utf8(command);
+        const fs::path exe = command.substr(1, command.size() - tail.size() - 1);
+        EXPECT_TRUE(fs::equivalent(exe, Program())) << Utf8(command);
+        EXPECT_EQ(RegistryText(VerbKey(extension), L"Icon"), L"\"" + exe.wstring() + L"\",0");
+    }
+    SaveSettings(false, true);
+    EXPECT_NE(RegQuery(VerbKey(L".doc")), 0u);
+    EXPECT_NE(RegQuery(VerbKey(L".docx")), 0u);
+    EXPECT_EQ(RegQuery(VerbKey(L".pdf")), 0u);
+    SaveSettings(false, false);
+    EXPECT_NE(RegQuery(VerbKey(L".pdf")), 0u);
+    EXPECT_EQ(RegQuery(Associations + L".pdf\\shell"), 0u);
+    EXPECT_EQ(RegistryText(other + L"\\command", nullptr), L"other.exe");
+    RegDeleteTreeW(HKEY_CURRENT_USER, other.c_str());
+    Close();
+}
+
+// Explorer runs the verb's command once per selected file, at nearly the same
+// moment: the processes meet, and the selection is one batch in one window.
+TEST_F(Win32Window, TheVerbsCommandRunForTwoFilesGivesOneBatchOfTwo) {
+    Start();
+    SaveSettings(false, true);
+    Close();
+    CloseHandle(program.hThread);
+    CloseHandle(program.hProcess);
+    program = {};
+    const std::wstring command = RegistryText(VerbKey(L".pdf") + L"\\command", nullptr);
+    RegDeleteTreeW(HKEY_CURRENT_USER, VerbKey(L".pdf").c_str());
+    ASSERT_NE(command.find(L"%1"), std::wstring::npos) << Utf8(command);
+    const fs::path first = Copy(SamplePdf, PathFromUtf8("案卷"));
+    const fs::path second = root / PathFromUtf8("案卷") / PathFromUtf8("另一件.pdf");
+    fs::copy_file(first, second);
+    PROCESS_INFORMATION started[2];
+    for (int i = 0; i < 2; ++i) {
+        std::wstring line = command;
+        line.replace(line.find(L"%1"), 2, (i == 0 ? first : second).wstring());
+        started[i] = Launch(line);
+    }
+    // One of them shows the window; the other hands its file over and ends.
+    int shown = -1;
+    mainWindow = WaitFor([&]() -> HWND {
+        for (int i = 0; i < 2; ++i) {
+            if (HWND found = TopWindowOf(started[i].dwProcessId, nullptr, Wide(MainWindowTitle))) {
+                shown = i;
+                return found;
+            }
+        }
+        return nullptr;
+    });
+    ASSERT_NE(mainWindow, nullptr) << "no main window";
+    program = started[shown];
+    const PROCESS_INFORMATION& handed = started[1 - shown];
+    EXPECT_EQ(WaitForSingleObject(handed.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(handed.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(handed.hThread);
+    CloseHandle(handed.hProcess);
+
+    const std::string log = LogOfEndedBatch();
+    EXPECT_NE(log.find("当前处理第1/2项："), std::string::npos) << log;
+    EXPECT_NE(log.find("当前处理第2/2项："), std::string::npos) << log;
+    EXPECT_EQ(log.find("第1/1项"), std::string::npos) << log;
+    for (const char* book : {"一种智能温控装置", "另一件"}) {
+        const fs::path books = root / PathFromUtf8("案卷") / PathFromUtf8(book);
+        EXPECT_EQ(std::distance(fs::directory_iterator(books), fs::directory_iterator()), 5) << book;
     }
     Close();
 }

@@ -30,14 +30,18 @@ namespace {
 
 using StartFunction = decltype(&StartUnoEngine);
 
-// Beside the executable first, as an installed program has it; then where
-// this build wrote it.
+// Beside the executable first, as a copied program has it; then in lib/hexia
+// beside its bin folder, as the Debian package installs it; then where this
+// build wrote it.
 std::vector<std::string> ModuleCandidates() {
     std::vector<std::string> candidates;
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
+    if (!error) {
         candidates.push_back((executable.parent_path() / HEXIA_UNO_MODULE_NAME).string());
+        candidates.push_back(
+            (executable.parent_path().parent_path() / "lib" / "hexia" / HEXIA_UNO_MODULE_NAME).string());
+    }
     candidates.emplace_back(HEXIA_UNO_MODULE_BUILT);
     return candidates;
 }
