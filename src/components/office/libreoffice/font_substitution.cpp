@@ -113,7 +113,14 @@ std::string WithChineseFonts(std::string text, const std::function<bool(const st
 
 bool SeedProfileFonts(const std::string& profileFolder) {
     const std::string text = ReadProfileModifications(profileFolder);
-    const std::string seeded = WithChineseFonts(text, FontInstalled);
+    std::vector<std::string> families;
+    for (const auto& replacement : ChineseFontReplacements()) {
+        families.push_back(replacement.font);
+        families.push_back(replacement.substitute);
+    }
+    const std::set<std::string> installed = InstalledFonts(families);
+    const std::string seeded =
+        WithChineseFonts(text, [&](const std::string& family) { return installed.count(family) > 0; });
     return seeded == text || WriteProfileModifications(profileFolder, seeded);
 }
 

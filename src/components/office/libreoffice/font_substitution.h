@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ std::string WithChineseFonts(std::string text, const std::function<bool(const st
 // could not be written.
 bool SeedProfileFonts(const std::string& profileFolder);
 
-// True when a font family of this name is installed (under any of its
-// names, so "宋体" is found when SimSun is installed).
-bool FontInstalled(const std::string& family);
+// Those of `families` that are installed (under any of their names, so
+// "宋体" is found when SimSun is installed).
+std::set<std::string> InstalledFonts(const std::vector<std::string>& families);
 
 } // namespace hexia::office

@@ -17,23 +17,29 @@ int CALLBACK Found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
 
 } // namespace
 
-bool FontInstalled(const std::string& family) {
-    const std::wstring name = PathFromUtf8(family).wstring();
-    LOGFONTW font{};
-    if (name.empty() || name.size() >= LF_FACESIZE) {
-        return false;
-    }
-    std::wcsncpy(font.lfFaceName, name.c_str(), LF_FACESIZE - 1);
-    font.lfCharSet = DEFAULT_CHARSET;
+std::set<std::string> InstalledFonts(const std::vector<std::string>& families) {
+    std::set<std::string> installed;
     HDC screen = GetDC(nullptr);
     if (screen == nullptr) {
-        return false;
+        return installed;
     }
-    // GDI knows a family by its localized name as well ("宋体" for SimSun).
-    bool found = false;
-    EnumFontFamiliesExW(screen, &font, Found, reinterpret_cast<LPARAM>(&found), 0);
+    for (const auto& family : families) {
+        const std::wstring name = PathFromUtf8(family).wstring();
+        if (name.empty() || name.size() >= LF_FACESIZE) {
+            continue;
+        }
+        LOGFONTW font{};
+        std::wcsncpy(font.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+        font.lfCharSet = DEFAULT_CHARSET;
+        // GDI knows a family by its localized name as well ("宋体" for SimSun).
+        bool found = false;
+        EnumFontFamiliesExW(screen, &font, Found, reinterpret_cast<LPARAM>(&found), 0);
+        if (found) {
+            installed.insert(family);
+        }
+    }
     ReleaseDC(nullptr, screen);
-    return found;
+    return installed;
 }
 
 } // namespace hexia::office
