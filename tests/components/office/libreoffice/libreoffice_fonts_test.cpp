@@ -88,6 +88,13 @@ std::string StreamText(QPDFObjectHandle stream) {
     return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
 }
 
+// A font is found under any of its family names: SimSun must count as
+// installed when a document names it 宋体.
+TEST(InstalledFonts, FindsFamiliesByTheirLocalizedNamesToo) {
+    EXPECT_EQ(InstalledFonts({"文泉驿正黑", "WenQuanYi Zen Hei", "No Such Font 无此字体"}),
+              (std::set<std::string>{"文泉驿正黑", "WenQuanYi Zen Hei"}));
+}
+
 // The glyph names (LibreOffice writes "cid<N>", the glyph of the face's
 // shared CFF table) by PDF font and character, read from each embedded
 // font's program and its ToUnicode map.
