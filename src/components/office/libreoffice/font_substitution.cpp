@@ -2,6 +2,8 @@
 
 #include "components/office/libreoffice/office_profile.h"
 
+#include <algorithm>
+
 namespace hexia::office {
 
 namespace {
@@ -70,12 +72,27 @@ void RemoveItems(std::string& text, const std::string& path, const std::string& 
 } // namespace
 
 const std::vector<FontReplacement>& ChineseFontReplacements() {
+    // The GB2312 names are those of older Windows versions; where the later
+    // family is installed, it is the one Word would take for them.
     static const std::vector<FontReplacement> table = {
-        {"宋体", SerifSc},      {"SimSun", SerifSc},        {"新宋体", SerifSc},  {"NSimSun", SerifSc},
-        {"黑体", SansSc},       {"SimHei", SansSc},         {"微软雅黑", SansSc}, {"Microsoft YaHei", SansSc},
-        {"等线", SansSc},       {"DengXian", SansSc},       {"楷体", KaiCn},      {"KaiTi", KaiCn},
-        {"楷体_GB2312", KaiCn}, {"KaiTi_GB2312", KaiCn},    {"仿宋", KaiCn},      {"FangSong", KaiCn},
-        {"仿宋_GB2312", KaiCn}, {"FangSong_GB2312", KaiCn},
+        {"宋体", {SerifSc}},
+        {"SimSun", {SerifSc}},
+        {"新宋体", {SerifSc}},
+        {"NSimSun", {SerifSc}},
+        {"黑体", {SansSc}},
+        {"SimHei", {SansSc}},
+        {"微软雅黑", {SansSc}},
+        {"Microsoft YaHei", {SansSc}},
+        {"等线", {SansSc}},
+        {"DengXian", {SansSc}},
+        {"楷体", {KaiCn}},
+        {"KaiTi", {KaiCn}},
+        {"楷体_GB2312", {"KaiTi", KaiCn}},
+        {"KaiTi_GB2312", {"KaiTi", KaiCn}},
+        {"仿宋", {KaiCn}},
+        {"FangSong", {KaiCn}},
+        {"仿宋_GB2312", {"FangSong", KaiCn}},
+        {"FangSong_GB2312", {"FangSong", KaiCn}},
     };
     return table;
 }
@@ -86,7 +103,12 @@ std::string WithChineseFonts(std::string text, const std::function<bool(const st
     std::string items;
     int entries = 0;
     for (const auto& replacement : ChineseFontReplacements()) {
-        if (installed(replacement.font) || !installed(replacement.substitute)) {
+        if (installed(replacement.font)) {
+            continue;
+        }
+        auto substitute =
+            std::find_if(replacement.substitutes.begin(), replacement.substitutes.end(), installed);
+        if (substitute == replacement.substitutes.end()) {
             continue;
         }
         // "Always": LibreOffice consults the table before the system's font
@@ -97,7 +119,7 @@ std::string WithChineseFonts(std::string text, const std::function<bool(const st
         items += "<item oor:path=\"" + SubstitutionPath + "/FontPairs\"><node oor:name=\"hexia-" +
                  std::to_string(++entries) + "\" oor:op=\"replace\">" + Prop("Always", "true") +
                  Prop("OnScreenOnly", "false") + Prop("ReplaceFont", replacement.font) +
-                 Prop("SubstituteFont", replacement.substitute) + "</node></item>\n";
+                 Prop("SubstituteFont", *substitute) + "</node></item>\n";
     }
     if (entries > 0) {
         items += "<item oor:path=\"" + SubstitutionPath + "\">" + Prop("Replacement", "true") + "</item>\n";
@@ -116,7 +138,7 @@ bool SeedProfileFonts(const std::string& profileFolder) {
     std::vector<std::string> families;
     for (const auto& replacement : ChineseFontReplacements()) {
         families.push_back(replacement.font);
-        families.push_back(replacement.substitute);
+        families.insert(families.end(), replacement.substitutes.begin(), replacement.substitutes.end());
     }
     const std::set<std::string> installed = InstalledFonts(families);
     const std::string seeded =

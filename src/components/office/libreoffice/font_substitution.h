@@ -12,8 +12,8 @@
 namespace hexia::office {
 
 struct FontReplacement {
-    std::string font;       // as a document names it, in Chinese or in English
-    std::string substitute; // the installed face that stands in for it
+    std::string font;                     // as a document names it, in Chinese or in English
+    std::vector<std::string> substitutes; // the first of them installed stands in for it
 };
 
 // 宋体 and the other Windows families, each to its serif, sans or kai face.
@@ -21,7 +21,7 @@ const std::vector<FontReplacement>& ChineseFontReplacements();
 
 // `text` (a registrymodifications.xcu, or "" for none) with our replacement
 // table in place of any earlier one: an entry for each font that
-// `installed` does not know and whose substitute it does. East Asian text
+// `installed` does not know, to the first of its substitutes that it does. East Asian text
 // whose font is not named takes the Simplified Chinese default faces.
 std::string WithChineseFonts(std::string text, const std::function<bool(const std::string&)>& installed);
 

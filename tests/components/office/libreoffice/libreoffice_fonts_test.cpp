@@ -45,23 +45,25 @@ TEST(WithChineseFonts, WritesEntriesOnlyForMissingFontsWithInstalledSubstitutes)
         "<item oor:path=\"/org.openoffice.Office.Linguistic/General\"><prop "
         "oor:name=\"DefaultLocale_CJK\" oor:op=\"fuse\"><value>ja-JP</value></prop></item>\n";
     const std::set<std::string> substitutes = {"Noto Serif CJK SC", "Noto Sans CJK SC", "AR PL UKai CN"};
-    const std::set<std::string> windowsFonts = {"宋体", "SimSun", "黑体", "SimHei"};
+    const std::set<std::string> windowsFonts = {"宋体", "SimSun", "黑体", "SimHei", "FangSong"};
     const struct {
         const char* name;
         std::set<std::string> installed;
         int entries;
+        std::string fangSongGb2312; // its substitute, "" for none
         std::vector<std::string> absent;
     } cases[] = {
-        {"Linux with our packages", substitutes, 18, {"Old", "ja-JP"}},
+        {"Linux with our packages", substitutes, 18, "AR PL UKai CN", {"Old", "ja-JP"}},
         {"Windows fonts installed beside them",
          [&] {
              auto all = substitutes;
              all.insert(windowsFonts.begin(), windowsFonts.end());
              return all;
          }(),
-         14,
+         13,
+         "FangSong",
          {"<value>宋体</value>", "<value>SimSun</value>", "<value>黑体</value>", "Old"}},
-        {"no substitutes installed", {}, 0, {"Replacement", "Old"}},
+        {"no substitutes installed", {}, 0, "", {"Replacement", "Old"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,6 +74,12 @@ TEST(WithChineseFonts, WritesEntriesOnlyForMissingFontsWithInstalledSubstitutes)
         EXPECT_EQ(Count(text, "<value>zh-CN</value>"), 1);
         EXPECT_EQ(Count(text, other), 1);
         EXPECT_EQ(text.rfind("</oor:items>\n"), text.size() - 13);
+        if (!c.fangSongGb2312.empty()) {
+            EXPECT_NE(text.find("<value>仿宋_GB2312</value></prop><prop oor:name=\"SubstituteFont\" "
+                                "oor:op=\"fuse\"><value>" +
+                                c.fangSongGb2312 + "</value>"),
+                      std::string::npos);
+        }
         for (const auto& piece : c.absent) {
             EXPECT_EQ(text.find(piece), std::string::npos) << piece;
         }
