@@ -2,6 +2,7 @@
 
 #include "components/office/conversion_pool.h"
 #include "components/office/docx_text_reader.h"
+#include "components/office/libreoffice/font_substitution.h"
 #include "components/office/libreoffice/office_profile.h"
 #include "components/office/libreoffice/soffice_process_engine.h"
 #include "components/office/libreoffice/uno_engine.h"
@@ -207,6 +208,7 @@ private:
         if (!version_.empty()) {
             SeedProfileVersion(profile, version_);
         }
+        SeedProfileFonts(profile);
         return profile;
     }
 

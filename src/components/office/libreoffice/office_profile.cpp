@@ -54,9 +54,7 @@ bool SeedProfileVersion(const std::string& profileFolder, const std::string& ver
     if (!IsPlainVersion(version)) {
         return false;
     }
-    const fs::path user = PathFromUtf8(profileFolder) / "user";
-    const fs::path file = user / "registrymodifications.xcu";
-    std::string text = ReadFile(file);
+    std::string text = ReadProfileModifications(profileFolder);
     const std::string item = VersionItem(version);
     if (text.find(item) != std::string::npos) {
         return true;
@@ -75,16 +73,29 @@ bool SeedProfileVersion(const std::string& profileFolder, const std::string& ver
             text.erase(begin, after - begin);
         }
     }
+    return WriteProfileModifications(profileFolder, WithProfileItems(text, item));
+}
+
+std::string WithProfileItems(std::string text, const std::string& items) {
     const std::size_t close = text.rfind("</oor:items>");
     if (close == std::string::npos) {
-        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
                "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
-               item + "</oor:items>\n";
-    } else {
-        text.insert(close, item);
+               items + "</oor:items>\n";
     }
+    text.insert(close, items);
+    return text;
+}
+
+std::string ReadProfileModifications(const std::string& profileFolder) {
+    return ReadFile(PathFromUtf8(profileFolder) / "user" / "registrymodifications.xcu");
+}
+
+bool WriteProfileModifications(const std::string& profileFolder, const std::string& text) {
+    const fs::path user = PathFromUtf8(profileFolder) / "user";
+    const fs::path file = user / "registrymodifications.xcu";
     std::error_code error;
     fs::create_directories(user, error);
     // Written beside and renamed, so that a profile is never left with half a file.

@@ -19,6 +19,18 @@ std::string InstalledOfficeVersion(const std::string& programFolder);
 // could not be written.
 bool SeedProfileVersion(const std::string& profileFolder, const std::string& version);
 
+// The text of `profileFolder`'s registrymodifications.xcu, "" when there is none.
+std::string ReadProfileModifications(const std::string& profileFolder);
+
+// `text` (a registrymodifications.xcu, or "" for none) with `items` added
+// at its end.
+std::string WithProfileItems(std::string text, const std::string& items);
+
+// Replaces `profileFolder`'s registrymodifications.xcu with `text`, written
+// beside and renamed so that the office never reads half a file. False when
+// it could not be written.
+bool WriteProfileModifications(const std::string& profileFolder, const std::string& text);
+
 // Locks `profile`'s lock file beside it for this process. -1 when another
 // batch holds it (or it cannot be locked).
 int LockProfile(const std::string& profile);
