@@ -6,6 +6,7 @@
 
 #include "split/claim_checks.h"
 #include "split/five_book_table.h"
+#include "split/page_ranges.h"
 #include "util/text.h"
 
 namespace hexia {
@@ -76,23 +77,6 @@ std::vector<std::string> BookLines(const FormalCheckInput& input, const BookPage
         for (std::string& line : PageLines(input, page))
             lines.push_back(std::move(line));
     return lines;
-}
-
-// Pages in the log's style: runs "a-b", a single page "n", joined by ",".
-std::string PageList(const std::vector<int>& pages) {
-    std::string list;
-    for (std::size_t i = 0; i < pages.size();) {
-        std::size_t last = i;
-        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
-            ++last;
-        if (!list.empty())
-            list += ",";
-        list += std::to_string(pages[i]);
-        if (last > i)
-            list += "-" + std::to_string(pages[last]);
-        i = last + 1;
-    }
-    return list;
 }
 
 bool IsA4(const PageSizeMm& size) {
@@ -235,6 +219,9 @@ template <std::size_t N> bool SkipAny(std::string_view& text, const std::array<s
 // full-width), a leading number ("一、", "1.", "（一）", "[0001]"), brackets
 // "【】" or a trailing colon.
 bool IsSectionHeading(std::string_view line, std::string_view name) {
+    // A heading line is short: a sentence is no heading whatever it holds.
+    if (line.size() > 4 * name.size() + 24)
+        return false;
     std::string bare;
     for (std::size_t pos = 0; pos < line.size();) {
         const std::size_t length = Utf8CharLength(line, pos);
