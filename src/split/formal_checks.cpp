@@ -19,8 +19,8 @@ constexpr std::string_view DrawingsHeading = "说明书附图";
 
 // The longest abstract the examination accepts, in characters.
 constexpr int AbstractLimit = 300;
-// A4 in millimetres, and how far a page may be off it either way: PDF
-// writers round page sizes to whole points and some to whole millimetres.
+// A4 in millimetres, and how far a page may be off it either way: page sizes
+// stray from A4 by the rounding of the programs that write them.
 constexpr double A4Width = 210;
 constexpr double A4Height = 297;
 constexpr double SizeTolerance = 2;
@@ -142,10 +142,14 @@ int CountCharacters(std::string_view line) {
 // header text beside it, above the footer.
 int AbstractPageCharacters(const FormalCheckInput& input, int page) {
     const std::vector<std::string> lines = PageLines(input, page);
-    int headingLine = 0;
-    FindPageHeading(input.pageTexts[static_cast<std::size_t>(page - 1)], &headingLine);
-    auto first =
-        lines.begin() + std::min<std::ptrdiff_t>(headingLine, static_cast<std::ptrdiff_t>(lines.size()));
+    // The heading stands on one of the first three lines, header text above it.
+    auto first = lines.begin();
+    for (auto line = lines.begin(); line != lines.end() && line - lines.begin() < 3; ++line) {
+        if (FindBookByHeading(*line)) {
+            first = line + 1;
+            break;
+        }
+    }
     auto last = lines.end();
     while (first != last && IsHeaderOrFooterText(*first))
         ++first;

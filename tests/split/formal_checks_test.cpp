@@ -62,6 +62,10 @@ struct Case {
     std::string findings;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FormalChecks : public testing::TestWithParam<Case> {};
 
 TEST_P(FormalChecks, FindDefectsAndPassNearMisses) {
