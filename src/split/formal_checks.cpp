@@ -48,34 +48,58 @@ const std::string* WordSectionOf(const FormalCheckInput& input, const BookPages&
     return &input.wordSections[static_cast<std::size_t>(&row - analysis.books.data())];
 }
 
-// The paragraphs and lines of Word's text.
-std::vector<std::string> WordLines(std::string_view section) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start <= section.size();) {
-        std::size_t end = section.find_first_of("\r\n\v", start);
-        if (end == std::string_view::npos)
-            end = section.size();
-        if (end > start)
-            lines.emplace_back(section.substr(start, end - start));
-        start = end + 1;
+using Lines = std::vector<std::string_view>;
+
+// The lines of `text` between the breaks that `isBreak` picks, empty ones left
+// out; they point into the text. Breaks are ASCII bytes, which are never part
+// of a multi-byte character.
+template <typename IsBreak> Lines SplitLines(std::string_view text, IsBreak isBreak) {
+    Lines lines;
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+        if (pos == text.size() || isBreak(text[pos])) {
+            if (pos > start)
+                lines.push_back(text.substr(start, pos - start));
+            start = pos + 1;
+        }
     }
     return lines;
 }
 
-std::vector<std::string> PageLines(const FormalCheckInput& input, int page) {
-    if (page < 1 || page > static_cast<int>(input.pageTexts.size()))
-        return {};
-    return SplitText(input.pageTexts[static_cast<std::size_t>(page - 1)], "\r\n");
+// The paragraphs and lines of Word's text.
+Lines WordLines(std::string_view section) {
+    return SplitLines(section, [](char c) { return c == '\r' || c == '\n' || c == '\v'; });
 }
 
+// What the rules read: the input, and the lines of each page, split once. A
+// cleaned page has no blank line, so its lines are those between CR LF.
+struct Document {
+    explicit Document(const FormalCheckInput& input_) : input(input_) {
+        pageLines.reserve(input.pageTexts.size());
+        for (const std::string& text : input.pageTexts)
+            pageLines.push_back(SplitLines(text, [](char c) { return c == '\r' || c == '\n'; }));
+    }
+
+    const Lines& PageLines(int page) const {
+        static const Lines none;
+        return page >= 1 && page <= static_cast<int>(pageLines.size())
+                   ? pageLines[static_cast<std::size_t>(page - 1)]
+                   : none;
+    }
+
+    const FormalCheckInput& input;
+    std::vector<Lines> pageLines; // by page, page 1 first
+};
+
 // The lines of a book: its Word section's, or those of its pages in order.
-std::vector<std::string> BookLines(const FormalCheckInput& input, const BookPages& row) {
-    if (const std::string* section = WordSectionOf(input, row))
+Lines BookLines(const Document& document, const BookPages& row) {
+    if (const std::string* section = WordSectionOf(document.input, row))
         return WordLines(*section);
-    std::vector<std::string> lines;
-    for (int page : row.pages)
-        for (std::string& line : PageLines(input, page))
-            lines.push_back(std::move(line));
+    Lines lines;
+    for (int page : row.pages) {
+        const Lines& pageLines = document.PageLines(page);
+        lines.insert(lines.end(), pageLines.begin(), pageLines.end());
+    }
     return lines;
 }
 
@@ -104,14 +128,14 @@ std::string PagesNotA4(const FormalCheckInput& input) {
 
 // F4: another book's name standing alone below the first three lines of a
 // page: that book goes on where the last one ended, not on a page of its own.
-std::string BooksStartingInsideAPage(const FormalCheckInput& input) {
+std::string BooksStartingInsideAPage(const Document& document) {
     std::vector<std::pair<int, std::string>> found; // page, book
-    for (const BookPages& row : input.analysis.books) {
+    for (const BookPages& row : document.input.analysis.books) {
         for (int page : row.pages) {
-            const std::vector<std::string> lines = PageLines(input, page);
+            const Lines& lines = document.PageLines(page);
             for (std::size_t n = 3; n < lines.size(); ++n)
                 if (FindBookByHeading(lines[n]) && lines[n] != row.bookName)
-                    found.emplace_back(page, lines[n]);
+                    found.emplace_back(page, std::string(lines[n]));
         }
     }
     std::stable_sort(found.begin(), found.end(),
@@ -140,8 +164,8 @@ int CountCharacters(std::string_view line) {
 
 // The characters of one abstract page's body: below the heading and the
 // header text beside it, above the footer.
-int AbstractPageCharacters(const FormalCheckInput& input, int page) {
-    const std::vector<std::string> lines = PageLines(input, page);
+int AbstractPageCharacters(const Document& document, int page) {
+    const Lines& lines = document.PageLines(page);
     // The heading stands on one of the first three lines, header text above it.
     auto first = lines.begin();
     for (auto line = lines.begin(); line != lines.end() && line - lines.begin() < 3; ++line) {
@@ -163,21 +187,22 @@ int AbstractPageCharacters(const FormalCheckInput& input, int page) {
 
 // F1: an abstract body over 300 characters. Word's text has no page header
 // or footer; a heading written in the body is not counted.
-std::string AbstractTooLong(const FormalCheckInput& input) {
+std::string AbstractTooLong(const Document& document) {
+    const FormalCheckInput& input = document.input;
     const BookPages* row = BookRow(input.analysis, AbstractHeading);
     if (!row)
         return "";
     int count = 0;
     if (const std::string* section = WordSectionOf(input, *row)) {
-        for (const std::string& line : WordLines(*section)) {
-            std::string bare = line;
+        for (std::string_view line : WordLines(*section)) {
+            std::string bare(line);
             std::erase(bare, ' ');
             if (!FindBookByHeading(bare))
                 count += CountCharacters(line);
         }
     } else {
         for (int page : row->pages)
-            count += AbstractPageCharacters(input, page);
+            count += AbstractPageCharacters(document, page);
     }
     if (count <= AbstractLimit)
         return "";
@@ -219,13 +244,20 @@ template <std::size_t N> bool SkipAny(std::string_view& text, const std::array<s
     return false;
 }
 
-// Whether `line` is the section heading `name`, also with spaces (ASCII or
+// The section headings a description is written in, "发明内容" standing for
+// "实用新型内容" too.
+constexpr std::array<std::string_view, 6> SectionNames = {"技术领域",     "背景技术", "发明内容",
+                                                          "实用新型内容", "附图说明", "具体实施方式"};
+// No heading line is longer than this many bytes, decorations included: a
+// sentence is no heading whatever it holds.
+constexpr std::size_t LongestHeadingLine = 96;
+
+// The section heading that `line` is, also with spaces (ASCII or
 // full-width), a leading number ("一、", "1.", "（一）", "[0001]"), brackets
-// "【】" or a trailing colon.
-bool IsSectionHeading(std::string_view line, std::string_view name) {
-    // A heading line is short: a sentence is no heading whatever it holds.
-    if (line.size() > 4 * name.size() + 24)
-        return false;
+// "【】" or a trailing colon; "" when it is none.
+std::string_view SectionHeadingOf(std::string_view line) {
+    if (line.size() > LongestHeadingLine)
+        return "";
     std::string bare;
     for (std::size_t pos = 0; pos < line.size();) {
         const std::size_t length = Utf8CharLength(line, pos);
@@ -257,26 +289,33 @@ bool IsSectionHeading(std::string_view line, std::string_view name) {
     } else if (opened && numbered.ends_with("】")) {
         rest = numbered.substr(0, numbered.size() - std::string_view("】").size());
     }
-    return rest == name;
+    for (std::string_view name : SectionNames)
+        if (rest == name)
+            return name;
+    return "";
 }
 
 // F5: the sections a description must have, in the order named.
-std::string MissingSections(const FormalCheckInput& input) {
+std::string MissingSections(const Document& document) {
+    const FormalCheckInput& input = document.input;
     const BookPages* row = BookRow(input.analysis, DescriptionHeading);
     if (!row)
         return "";
-    const std::vector<std::string> lines = BookLines(input, *row);
+    const Lines lines = BookLines(document, *row);
+    std::vector<std::string_view> found;
+    for (std::string_view line : lines)
+        if (std::string_view heading = SectionHeadingOf(line); !heading.empty())
+            found.push_back(heading);
     const auto has = [&](std::string_view name) {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return IsSectionHeading(line, name); });
+        return std::find(found.begin(), found.end(), name) != found.end();
     };
     // A utility model names its summary after itself. An invention may cite
     // a utility model, but speaks of itself as "本发明".
     const auto mentions = [&](std::string_view words) {
         return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return line.find(words) != std::string::npos; });
+                           [&](std::string_view line) { return line.find(words) != std::string_view::npos; });
     };
-    const bool utilityModel = mentions("本实用新型") && !mentions("本发明");
+    const bool utilityModel = !mentions("本发明") && mentions("本实用新型");
     struct Section {
         std::string_view name;
         bool present;
@@ -304,8 +343,9 @@ std::string MissingSections(const FormalCheckInput& input) {
 } // namespace
 
 std::string FormalCheckLines(const FormalCheckInput& input) {
-    return PagesNotA4(input) + BooksStartingInsideAPage(input) + AbstractTooLong(input) +
-           AbstractDrawingPages(input) + ClaimFindings(input) + MissingSections(input);
+    const Document document(input);
+    return PagesNotA4(input) + BooksStartingInsideAPage(document) + AbstractTooLong(document) +
+           AbstractDrawingPages(input) + ClaimFindings(input) + MissingSections(document);
 }
 
 } // namespace hexia
