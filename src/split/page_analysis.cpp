@@ -112,14 +112,6 @@ std::string TitleAfterHeading(std::string_view pageText, int headingLine) {
     }
 }
 
-} // namespace
-
-bool IsHeaderOrFooterText(std::string_view line) {
-    return !CanBeTitle(line);
-}
-
-namespace {
-
 BookPages& RowFor(PageAnalysis& analysis, const std::string& bookName) {
     auto row = std::find_if(analysis.books.begin(), analysis.books.end(),
                             [&](const BookPages& b) { return b.bookName == bookName; });
@@ -165,6 +157,10 @@ PageAnalysis AnalysePages(const std::vector<std::string>& pageTexts) {
         }
     }
     return analysis;
+}
+
+bool IsHeaderOrFooterText(std::string_view line) {
+    return !CanBeTitle(line);
 }
 
 namespace {
