@@ -26,6 +26,11 @@ public:
     virtual int DAFindPage(int fileHandle, int page) = 0;
     virtual std::string DAExtractPageText(int fileHandle, int pageRef, int options) = 0;
     virtual int DACloseFile(int fileHandle) = 0;
+    // The size of a page as it is shown (its crop box, before any rotation),
+    // in the units of SetGlobalMeasurementUnits. 0 when the component cannot
+    // tell, which is what a component without these methods gives.
+    virtual double DAGetPageWidth(int /*fileHandle*/, int /*pageRef*/) { return 0; }
+    virtual double DAGetPageHeight(int /*fileHandle*/, int /*pageRef*/) { return 0; }
 
     // Copies the pages of `rangeList` ("a-b" runs joined by ",") into a new
     // PDF at `outputFileName`; 1 when written, 0 otherwise.

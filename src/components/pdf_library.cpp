@@ -74,6 +74,14 @@ int PdfLibrary::DACloseFile(int fileHandle) {
     return Forward(component, 0, [&](PdfComponent& c) { return c.DACloseFile(fileHandle); });
 }
 
+double PdfLibrary::DAGetPageWidth(int fileHandle, int pageRef) {
+    return Forward(component, 0.0, [&](PdfComponent& c) { return c.DAGetPageWidth(fileHandle, pageRef); });
+}
+
+double PdfLibrary::DAGetPageHeight(int fileHandle, int pageRef) {
+    return Forward(component, 0.0, [&](PdfComponent& c) { return c.DAGetPageHeight(fileHandle, pageRef); });
+}
+
 int PdfLibrary::ExtractFilePages(const std::string& inputFileName, const std::string& password,
                                  const std::string& outputFileName, const std::string& rangeList,
                                  int options) {

@@ -30,6 +30,9 @@ public:
     int DAFindPage(int fileHandle, int page);
     std::string DAExtractPageText(int fileHandle, int pageRef, int options);
     int DACloseFile(int fileHandle);
+    // In millimetres, the units that ApplyComponentDefaults sets; 0 when unknown.
+    double DAGetPageWidth(int fileHandle, int pageRef);
+    double DAGetPageHeight(int fileHandle, int pageRef);
 
     // Options 0: the component's ExtractFilePages; otherwise ExtractFilePagesEx with them.
     int ExtractFilePages(const std::string& inputFileName, const std::string& password,

@@ -42,16 +42,10 @@ int LeadingClaimNumber(std::string_view line) {
         else
             break;
     }
-    int number = 0;
-    int digits = 0;
-    std::size_t length = 0;
-    for (int digit; (digit = DigitAt(line, pos, length)) >= 0; pos += length) {
-        if (++digits > 4)
-            return 0;
-        number = number * 10 + digit;
-    }
-    if (digits == 0)
+    const int number = ReadClaimNumber(line, pos);
+    if (number == 0)
         return 0;
+    std::size_t length = 0;
     std::size_t separator = 0;
     for (std::string_view mark : {std::string_view("."), std::string_view("．"), std::string_view("、")})
         if (StartsWith(line, pos, mark))
@@ -61,12 +55,32 @@ int LeadingClaimNumber(std::string_view line) {
     return number;
 }
 
+int ReadClaimNumber(std::string_view text, std::size_t& pos) {
+    int number = 0;
+    int digits = 0;
+    std::size_t at = pos;
+    std::size_t length = 0;
+    for (int digit; (digit = DigitAt(text, at, length)) >= 0; at += length) {
+        if (++digits > 4)
+            return 0;
+        number = number * 10 + digit;
+    }
+    if (number > 0)
+        pos = at;
+    return number;
+}
+
+bool EndsTheClaims(std::string_view line) {
+    std::string bare(line);
+    std::erase(bare, ' ');
+    const BookInfo* book = FindBookByHeading(bare);
+    return book && book->heading != ClaimsHeading;
+}
+
 int CountNumberedClaims(const std::vector<std::string_view>& lines) {
     int last = 0;
     for (std::string_view line : lines) {
-        std::string bare(line);
-        std::erase(bare, ' ');
-        if (const BookInfo* book = FindBookByHeading(bare); book && book->heading != ClaimsHeading)
+        if (EndsTheClaims(line))
             break;
         if (LeadingClaimNumber(line) == last + 1)
             ++last;

@@ -13,6 +13,14 @@ namespace hexia {
 // line, "(1)", "步骤1" and "1所述" are no claims.
 int LeadingClaimNumber(std::string_view line);
 
+// The number of at most four digits (ASCII or full-width) at `pos`, which is
+// then moved past it; 0, with `pos` unmoved, when no such number stands there.
+int ReadClaimNumber(std::string_view text, std::size_t& pos);
+
+// Whether `line`, ASCII spaces removed, is the heading of a book other than
+// the claims: where the claims have ended.
+bool EndsTheClaims(std::string_view line);
+
 // The last number of the run 1, 2, 3 … among the claim numbers that the
 // lines start with, in order; 0 when claim 1 is not among them. The run ends
 // at a line that is the heading of another book, where the claims have ended.

@@ -159,49 +159,76 @@ PageAnalysis AnalysePages(const std::vector<std::string>& pageTexts) {
     return analysis;
 }
 
+bool IsHeaderOrFooterText(std::string_view line) {
+    return !CanBeTitle(line);
+}
+
 namespace {
 
-// Claims by their numbers at the start of the paragraphs of Word's text (each
-// ends with "\r"), else by their full stops.
-std::string CountInWordSection(std::string_view section) {
-    std::vector<std::string_view> paragraphs;
+// The paragraphs of Word's text (each ends with "\r").
+std::vector<std::string> Paragraphs(std::string_view section) {
+    std::vector<std::string> paragraphs;
     for (std::size_t start = 0; start < section.size();) {
         std::size_t end = section.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = section.size();
-        paragraphs.push_back(section.substr(start, end - start));
+        paragraphs.emplace_back(section.substr(start, end - start));
         start = end + 1;
     }
-    const int numbered = CountNumberedClaims(paragraphs);
-    return std::to_string(numbered > 0 ? numbered : static_cast<int>(CountOccurrences(section, "。")));
+    return paragraphs;
 }
 
-// Claims by their numbers at the start of the lines of the claims pages, else
-// by their full stops.
-std::string CountInClaimsText(const PageAnalysis& analysis) {
+// The lines of the claims pages: a new page starts a line.
+std::vector<std::string> ClaimsPageLines(const PageAnalysis& analysis) {
     std::string_view text = analysis.claimsText;
-    std::vector<std::string> pageLines;
+    std::vector<std::string> lines;
     for (std::size_t page = 0; page < analysis.claimsPageStarts.size(); ++page) {
         const std::size_t start = analysis.claimsPageStarts[page];
         const std::size_t end =
             page + 1 < analysis.claimsPageStarts.size() ? analysis.claimsPageStarts[page + 1] : text.size();
         for (std::string& line : SplitText(text.substr(start, end - start), "\r\n"))
-            pageLines.push_back(std::move(line));
+            lines.push_back(std::move(line));
     }
-    const std::vector<std::string_view> lines(pageLines.begin(), pageLines.end());
-    const int numbered = CountNumberedClaims(lines);
-    return std::to_string(numbered > 0 ? numbered : static_cast<int>(CountOccurrences(text, "。")));
+    return lines;
+}
+
+ClaimLines Numbered(std::vector<std::string> lines, int fullStops) {
+    ClaimLines claims;
+    claims.lines = std::move(lines);
+    const std::vector<std::string_view> views(claims.lines.begin(), claims.lines.end());
+    claims.numbered = CountNumberedClaims(views);
+    claims.fullStops = fullStops;
+    claims.found = true;
+    return claims;
 }
 
 } // namespace
 
-std::string CountClaims(const PageAnalysis& analysis, const std::vector<std::string>& wordSections) {
+ClaimLines SelectClaimLines(const PageAnalysis& analysis, const std::vector<std::string>& wordSections) {
     if (analysis.claimsRow != 0 && analysis.leadingPagesWithoutBook == 0 &&
-        static_cast<int>(wordSections.size()) >= analysis.claimsRow)
-        return CountInWordSection(wordSections[analysis.claimsRow - 1]);
+        static_cast<int>(wordSections.size()) >= analysis.claimsRow) {
+        const std::string& section = wordSections[analysis.claimsRow - 1];
+        ClaimLines word = Numbered(Paragraphs(section), CountOccurrences(section, "。"));
+        if (word.numbered > 0 || analysis.claimsText.empty() ||
+            std::any_of(word.lines.begin(), word.lines.end(),
+                        [](const std::string& line) { return LeadingClaimNumber(line) > 0; }))
+            return word;
+        // Not one paragraph of Word's text starts with a number: the claims
+        // are a numbered list, whose numbers Word's text leaves out and only
+        // the pages show.
+        ClaimLines pages = Numbered(ClaimsPageLines(analysis), word.fullStops);
+        return pages.numbered > 0 ? pages : word;
+    }
     if (!analysis.claimsText.empty())
-        return CountInClaimsText(analysis);
-    return std::string(ClaimCountUnknown);
+        return Numbered(ClaimsPageLines(analysis), CountOccurrences(analysis.claimsText, "。"));
+    return {};
+}
+
+std::string CountClaims(const PageAnalysis& analysis, const std::vector<std::string>& wordSections) {
+    const ClaimLines claims = SelectClaimLines(analysis, wordSections);
+    if (!claims.found)
+        return std::string(ClaimCountUnknown);
+    return std::to_string(claims.numbered > 0 ? claims.numbered : claims.fullStops);
 }
 
 } // namespace hexia

@@ -48,12 +48,32 @@ std::string FindPageHeading(std::string_view pageText, int* headingLine = nullpt
 // page number such as "1/7页").
 PageAnalysis AnalysePages(const std::vector<std::string>& pageTexts);
 
-// The number of claims in decimal, or "未获取", counted in the Word section at
-// the claims row when there is one, else in the claims text: by the claims'
-// numbers at the start of its paragraphs or lines when claim 1 is among them,
-// else by its full stops.
-// Word's sections stand for the books only when the document starts with a
-// book: pages before it (a cover) shift them, and the claims text counts.
+// Whether a line of a page holds no text of the body: a number without any
+// ideograph (a docket or publication number beside the book name), a page
+// number ("1", "1/7页", "第2页"), or a line without letter, digit or
+// ideograph (a rule line).
+bool IsHeaderOrFooterText(std::string_view line);
+
+// The claims as they are counted: the paragraphs of the Word section at the
+// claims row when there is one, else the lines of the claims pages. Word's
+// sections stand for the books only when the document starts with a book:
+// pages before it (a cover) shift them, and the claims pages count. When no
+// paragraph of Word's text starts with a claim number, the numbers are those
+// of a numbered list, which only the pages show: their lines are taken when
+// claim 1 is among them.
+struct ClaimLines {
+    std::vector<std::string> lines;
+    // The last claim of the run 1, 2, 3 … numbering the lines; 0 without claim 1.
+    int numbered = 0;
+    // The full stops in the Word section, or else in the claims pages' text.
+    int fullStops = 0;
+    // False when there is neither.
+    bool found = false;
+};
+ClaimLines SelectClaimLines(const PageAnalysis& analysis, const std::vector<std::string>& wordSections);
+
+// The number of claims in decimal, or "未获取": by the claims' numbers when
+// claim 1 is among them, else by their full stops.
 std::string CountClaims(const PageAnalysis& analysis, const std::vector<std::string>& wordSections);
 
 } // namespace hexia

@@ -10,4 +10,7 @@ namespace hexia {
 // joined by ","; "" for no pages. `pages` is ascending.
 std::string PageRangeList(const std::vector<int>& pages);
 
+// The same runs as a reader writes them: a single page n as "n" ("3-5,9").
+std::string PageList(const std::vector<int>& pages);
+
 } // namespace hexia

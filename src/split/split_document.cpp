@@ -7,6 +7,7 @@
 
 #include "split/book_file_names.h"
 #include "split/five_book_table.h"
+#include "split/formal_checks.h"
 #include "split/page_analysis.h"
 #include "split/page_ranges.h"
 #include "util/folders.h"
@@ -139,10 +140,12 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
         AppendToLog(context, UnreadablePdfText);
     const int pageCount = pdf.DAGetPageCount(handle);
     std::vector<std::string> pageTexts;
+    std::vector<PageSizeMm> pageSizes;
     pageTexts.reserve(pageCount > 0 ? pageCount : 0);
     for (int page = 1; page <= pageCount; ++page) {
         const int pageRef = pdf.DAFindPage(handle, page);
         pageTexts.push_back(CleanPageText(pdf.DAExtractPageText(handle, pageRef, PageTextLayout)));
+        pageSizes.push_back({pdf.DAGetPageWidth(handle, pageRef), pdf.DAGetPageHeight(handle, pageRef)});
     }
 
     const PageAnalysis analysis = AnalysePages(pageTexts);
@@ -155,6 +158,10 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
         AppendToLog(context, NoBookText);
 
     WriteBooks(context, sourcePath, pdfPath, outputRoot, analysis, claimCount, outcome);
+    if (outcome.booksWritten > 0)
+        if (const std::string findings = FormalCheckLines({analysis, pageTexts, wordSections, pageSizes});
+            !findings.empty())
+            AppendToLog(context, findings);
     pdf.DACloseFile(handle);
     return outcome;
 }

@@ -203,6 +203,55 @@ TEST_F(SplitCommand, WordDocumentsThatYieldNoBookSayWhy) {
     EXPECT_EQ(err.str(), "");
 }
 
+// A clean application of all five books: no formal finding, the log as it
+// always was.
+TEST_F(SplitCommand, CleanFiveBookApplicationGetsNoFinding) {
+    const std::string sample = root + "/a/一种智能温控装置.pdf";
+    fs::copy_file(std::string(HEXIA_SOURCE_DIR) + "/samples/一种智能温控装置.pdf", sample);
+
+    EXPECT_EQ(Run({sample}), ExitSuccess);
+    EXPECT_EQ(out.str(), OfficeLines + "\n--------当前处理第1/1项：一种智能温控装置.pdf" +
+                             std::string(45, '-') +
+                             "\n"
+                             "\n说明书主题：一种智能温控装置   权项数：10\n"
+                             "\n√√√√PDF化后共10页\n\n"
+                             "100004 说明书摘要  页码范围：1-1，共1页\n"
+                             "100005 摘要附图    页码范围：2-2，共1页\n"
+                             "100001 权利要求书  页码范围：3-4，共2页\n"
+                             "100002 说明书      页码范围：5-7，共3页\n"
+                             "100003 说明书附图  页码范围：8-10，共3页\n"
+                             "\n\n处理结束，共用时3.25秒！\n");
+}
+
+// An agency's Word 97 draft: book names only in the page headers beside the
+// docket number, claims of two sentences each written as a numbered list.
+// The count is by the numbers the pages show, and so is the citation check.
+// A page 1 mm off A4 passes, a Letter page does not. Findings are advice:
+// the batch succeeds.
+TEST_F(SplitCommand, FormalFindingsFollowTheBookLines) {
+    const std::string listed = PlaceFrom("analysis/", "listed-claims.doc", "a");
+    const std::string sizes = PlaceFrom("analysis/", "page-sizes.pdf", "a");
+
+    EXPECT_EQ(Run({listed, sizes}), ExitSuccess);
+    const std::string log = out.str();
+    EXPECT_NE(log.find("\n说明书主题：一种电压转换器   权项数：5\n\n√√√√PDF化后共5页\n\n"
+                       "100004 说明书摘要  页码范围：1-1，共1页\n"
+                       "100005 摘要附图    页码范围：2-2，共1页\n"
+                       "100001 权利要求书  页码范围：3-3，共1页\n"
+                       "100002 说明书      页码范围：4-4，共1页\n"
+                       "100003 说明书附图  页码范围：5-5，共1页\n"
+                       "！！！！形式提示：权利要求4引用了权利要求5，只能引用在前的权利要求！\n"
+                       "\n--------当前处理第2/2项"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("100003 说明书附图  页码范围：3-3，共1页\n"
+                       "！！！！形式提示：第3页不是A4幅面！\n"
+                       "\n\n处理结束"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::exists(root + "/a/listed-claims/100001(权项数5)权利要求书_一种电压转换器.pdf"));
+}
+
 TEST_F(SplitCommand, WithoutOfficeAWordBatchFails) {
     environment.wordFactory = [] { return std::shared_ptr<office::Application>(); };
     EXPECT_EQ(Run({Place("申请草稿.docx", "a"), Place("申请定稿.pdf", "b")}), ExitFailure);

@@ -25,6 +25,9 @@ public:
     std::map<std::string, std::vector<std::string>> files;
     // Output file names whose extraction fails.
     std::set<std::string> failingOutputs;
+    // Page sizes in millimetres (width, height) by file name, page 1 first;
+    // pages not listed are A4.
+    std::map<std::string, std::vector<std::pair<double, double>>> pageSizes;
 
     std::vector<ExtractCall> extractCalls;
     std::vector<std::string> firstPageReads;
@@ -64,6 +67,10 @@ public:
             return "";
         return (*pages)[page - 1];
     }
+    double DAGetPageWidth(int fileHandle, int pageRef) override { return SizeOf(fileHandle, pageRef).first; }
+    double DAGetPageHeight(int fileHandle, int pageRef) override {
+        return SizeOf(fileHandle, pageRef).second;
+    }
     int DACloseFile(int fileHandle) override {
         if (!ByHandle(fileHandle))
             return 0;
@@ -83,6 +90,16 @@ public:
 
 private:
     std::vector<std::string> handles;
+
+    std::pair<double, double> SizeOf(int fileHandle, int pageRef) const {
+        const int page = pageRef - 1000;
+        if (!ByHandle(fileHandle) || page < 1 || page > static_cast<int>(ByHandle(fileHandle)->size()))
+            return {0, 0};
+        auto sizes = pageSizes.find(handles[fileHandle - 1]);
+        if (sizes == pageSizes.end() || page > static_cast<int>(sizes->second.size()))
+            return {210, 297};
+        return sizes->second[page - 1];
+    }
 
     const std::vector<std::string>* Find(const std::string& name) const {
         auto it = files.find(name);

@@ -192,6 +192,16 @@ TEST(PageAnalysis, ClaimCountFromWordSections) {
     EXPECT_EQ(CountClaims(withCover, {"申请人：某公司。\r", "权利要求书\r1.甲。\r2.乙。\r3.丙。\r"}), "3");
 }
 
+TEST(PageAnalysis, ClaimsOfANumberedListAreCountedByThePagesNumbers) {
+    // Word's text leaves out the numbers of a numbered list; the pages show
+    // them. Each claim has two full stops, so counting those would give 6.
+    const std::string listed = "    一种装置，包括A。其中D。\r根据权利要求1所述的装置。其中E。\r"
+                               "根据权利要求2所述的装置。其中F。\r";
+    EXPECT_EQ(CountClaims(Analyse({Claims, More, Description}), {listed, "说明书\r"}), "3");
+    // Numbered in neither text: the full stops of Word's text count.
+    EXPECT_EQ(CountClaims(Analyse({"权利要求书\r\n一种装置。", Description}), {listed, "说明书\r"}), "6");
+}
+
 TEST(ClaimNumbers, NumberFollowedByItsMarkStartsAClaim) {
     struct Case {
         const char* line;

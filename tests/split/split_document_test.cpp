@@ -114,6 +114,25 @@ TEST_F(SplitDocument, FailedBookIsReportedAndTheOthersStillWritten) {
     EXPECT_EQ(outcome.booksFailed, 1);
 }
 
+TEST_F(SplitDocument, FormalFindingsFollowTheBookLinesWhenABookWasWritten) {
+    // Two pages of abstract drawing, the first of them on US Letter.
+    pdf->files["/in/a.pdf"] = {"说明书摘要\r\n本发明公开了一种装置。", "摘要附图\r\n图1", "图2"};
+    pdf->pageSizes["/in/a.pdf"] = {{210, 297}, {215.9, 279.4}, {210, 297}};
+    std::string pdfPath = "/t/1.pdf";
+    SplitApplicationDocument(context, "/in/a.pdf", pdfPath, out);
+    EXPECT_TRUE(log.text.ends_with("100005 摘要附图    页码范围：2-3，共2页\r\n"
+                                   "！！！！形式提示：第2页不是A4幅面！\r\n"
+                                   "！！！！形式提示：摘要附图共2页，只能有一幅图！\r\n"))
+        << log.text;
+
+    // Nothing written, nothing to file: no advice.
+    log.text.clear();
+    pdf->failingOutputs = {out + "a/100004说明书摘要_.pdf", out + "a/100005摘要附图_.pdf"};
+    const DocumentOutcome outcome = SplitApplicationDocument(context, "/in/a.pdf", pdfPath, out);
+    EXPECT_EQ(outcome.booksFailed, 2);
+    EXPECT_TRUE(log.text.ends_with("100005 摘要附图    导出失败！！！！\r\n")) << log.text;
+}
+
 TEST_F(SplitDocument, UnconvertibleDocumentSaysWhyBeforeTheSummary) {
     office.documents["/in/坏.docx"] = {{}, "", office::OfficeStatus::ExitFailed};
     std::string pdfPath = "/t/1.pdf";

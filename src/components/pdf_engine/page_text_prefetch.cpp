@@ -11,12 +11,18 @@
 
 namespace hexia {
 
-std::string TextOfPage(poppler::document& document, int page) {
+std::string TextOfPage(poppler::document& document, int page, PageSize* size) {
     if (page < 1 || page > document.pages())
         return "";
     try {
         std::unique_ptr<poppler::page> pdfPage(document.create_page(page - 1));
-        return pdfPage ? PageText(*pdfPage) : "";
+        if (!pdfPage)
+            return "";
+        if (size) {
+            const poppler::rectf box = pdfPage->page_rect(poppler::crop_box);
+            *size = {box.width(), box.height()};
+        }
+        return PageText(*pdfPage);
     } catch (...) {
         return "";
     }
@@ -32,7 +38,7 @@ PageTextPrefetch::PageTextPrefetch(std::shared_ptr<const PdfSource> source_,
                                    unsigned threads_)
     : source(std::move(source_)), pageCount(std::max(pageCount_, 0)), threads(std::max(threads_, 1u)),
       states(static_cast<std::size_t>(pageCount), State::Waiting), texts(static_cast<std::size_t>(pageCount)),
-      opened(std::move(opened_)) {}
+      sizes(static_cast<std::size_t>(pageCount)), opened(std::move(opened_)) {}
 
 PageTextPrefetch::~PageTextPrefetch() {
     {
@@ -91,35 +97,49 @@ void PageTextPrefetch::Work(unsigned index) {
         if (stopping)
             return;
         lock.unlock();
-        std::string text = TextOfPage(*document, page);
+        PageSize size;
+        std::string text = TextOfPage(*document, page, &size);
         lock.lock();
         texts[static_cast<std::size_t>(page - 1)] = std::move(text);
+        sizes[static_cast<std::size_t>(page - 1)] = size;
         states[static_cast<std::size_t>(page - 1)] = State::Done;
         changed.notify_all();
     }
 }
 
-std::string PageTextPrefetch::Text(int page) {
-    if (page < 1 || page > pageCount)
-        return "";
+void PageTextPrefetch::WaitFor(int page, std::unique_lock<std::mutex>& lock) {
     const auto at = static_cast<std::size_t>(page - 1);
-    std::unique_lock<std::mutex> lock(mutex);
     if (!started)
         Start();
     if (workers.empty()) {
         // No thread could be started: read on this one.
         if (states[at] != State::Done && opened) {
-            texts[at] = TextOfPage(*opened, page);
+            texts[at] = TextOfPage(*opened, page, &sizes[at]);
             states[at] = State::Done;
         }
-        return texts[at];
+        return;
     }
     if (states[at] == State::Waiting && page < cursor) {
         cursor = page;
         changed.notify_all();
     }
     changed.wait(lock, [&] { return states[at] == State::Done || readers == 0; });
-    return texts[at];
+}
+
+std::string PageTextPrefetch::Text(int page) {
+    if (page < 1 || page > pageCount)
+        return "";
+    std::unique_lock<std::mutex> lock(mutex);
+    WaitFor(page, lock);
+    return texts[static_cast<std::size_t>(page - 1)];
+}
+
+PageSize PageTextPrefetch::Size(int page) {
+    if (page < 1 || page > pageCount)
+        return {};
+    std::unique_lock<std::mutex> lock(mutex);
+    WaitFor(page, lock);
+    return sizes[static_cast<std::size_t>(page - 1)];
 }
 
 } // namespace hexia

@@ -20,8 +20,15 @@ namespace hexia {
 
 class PdfSource;
 
+// A page's crop box in points; 0 by 0 when the page could not be read.
+struct PageSize {
+    double width = 0;
+    double height = 0;
+};
+
 // The text of a page (1-based) of a document, "" when there is no such page.
-std::string TextOfPage(poppler::document& document, int page);
+// `size`, when given, receives the page's size.
+std::string TextOfPage(poppler::document& document, int page, PageSize* size = nullptr);
 
 // How many threads read page text: two, or one on a machine with one core.
 unsigned PageTextThreads();
@@ -42,6 +49,8 @@ public:
     // it. A page that no worker has reached yet moves the reading there.
     // Call from one thread at a time.
     std::string Text(int page);
+    // The page's size, read with its text; waits as Text does.
+    PageSize Size(int page);
 
 private:
     enum class State : unsigned char { Waiting, Reading, Done };
@@ -51,6 +60,8 @@ private:
     void Work(unsigned index);
     // The next page to read at or after the cursor, claimed; 0 when none is left.
     int ClaimNextPage();
+    // Waits, with the lock held, until page `page` (in range) has been read.
+    void WaitFor(int page, std::unique_lock<std::mutex>& lock);
 
     std::shared_ptr<const PdfSource> source;
     const int pageCount;
@@ -60,6 +71,7 @@ private:
     std::condition_variable changed;
     std::vector<State> states; // by page - 1
     std::vector<std::string> texts;
+    std::vector<PageSize> sizes;
     int cursor = 1;
     bool started = false;
     bool stopping = false;

@@ -69,8 +69,22 @@ int PdfEngine::AddUnicodeFont(const std::string& /*fontName*/, int /*fontType*/,
     return 1;
 }
 
-int PdfEngine::SetGlobalMeasurementUnits(int /*measurementUnits*/) {
+int PdfEngine::SetGlobalMeasurementUnits(int measurementUnits_) {
+    if (measurementUnits_ < 0 || measurementUnits_ > 2)
+        return 0;
+    measurementUnits = measurementUnits_;
     return 1;
+}
+
+double PdfEngine::InUnits(double points) const {
+    switch (measurementUnits) {
+    case 1:
+        return points * 25.4 / 72;
+    case 2:
+        return points / 72;
+    default:
+        return points;
+    }
 }
 
 int PdfEngine::SetGlobalOrigin(int /*origin*/) {
@@ -129,6 +143,24 @@ std::string PdfEngine::DAExtractPageText(int fileHandle, int pageRef, int /*opti
         return texts ? texts->Text(pageRef) : "";
     } catch (...) {
         return "";
+    }
+}
+
+double PdfEngine::DAGetPageWidth(int fileHandle, int pageRef) {
+    try {
+        PageTextPrefetch* texts = Texts(fileHandle);
+        return texts ? InUnits(texts->Size(pageRef).width) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+double PdfEngine::DAGetPageHeight(int fileHandle, int pageRef) {
+    try {
+        PageTextPrefetch* texts = Texts(fileHandle);
+        return texts ? InUnits(texts->Size(pageRef).height) : 0;
+    } catch (...) {
+        return 0;
     }
 }
 

@@ -31,8 +31,9 @@ public:
 
     // Settings for drawing text, which this engine does not do: accepted and ignored.
     int AddUnicodeFont(const std::string& fontName, int fontType, int options) override;
-    int SetGlobalMeasurementUnits(int measurementUnits) override;
     int SetGlobalOrigin(int origin) override;
+    // The units of the page sizes: 0 points, 1 millimetres, 2 inches.
+    int SetGlobalMeasurementUnits(int measurementUnits) override;
 
     // Every option value gives the same layout: lines top to bottom joined by "\r\n".
     std::string ExtractFilePageText(const std::string& inputFileName, const std::string& password, int page,
@@ -44,6 +45,9 @@ public:
     int DAFindPage(int fileHandle, int page) override;
     std::string DAExtractPageText(int fileHandle, int pageRef, int options) override;
     int DACloseFile(int fileHandle) override;
+    // Read with the page's text: the first call for a page waits for that.
+    double DAGetPageWidth(int fileHandle, int pageRef) override;
+    double DAGetPageHeight(int fileHandle, int pageRef) override;
 
     int ExtractFilePages(const std::string& inputFileName, const std::string& password,
                          const std::string& outputFileName, const std::string& rangeList) override;
@@ -61,6 +65,8 @@ private:
     };
 
     PageTextPrefetch* Texts(int fileHandle) const;
+    // A length in points in the units set.
+    double InUnits(double points) const;
     // The bytes of the file for page copies: those of its open handle, else
     // a new reading; null when it cannot be read.
     std::shared_ptr<PdfSource> CopySource(const std::string& inputFileName, const std::string& password);
@@ -68,6 +74,7 @@ private:
     std::shared_ptr<ParsedSourceCache> cache;
     std::map<int, OpenFile> files;
     int lastHandle = 0;
+    int measurementUnits = 0;
 };
 
 } // namespace hexia

@@ -142,6 +142,26 @@ TEST_F(PdfEngineTest, HeaderTextBesideTheBookNameStandsOnALineOfItsOwn) {
     EXPECT_EQ(Line(published[0], 3), "(10)授权公告号 CN 108809671 B");
 }
 
+TEST_F(PdfEngineTest, PageSizesInTheUnitsSet) {
+    // A4, A4 1 mm wider, US Letter; the facade sets millimetres.
+    const std::string sizes = std::string(HEXIA_FIXTURE_DIR) + "/analysis/page-sizes.pdf";
+    const int handle = pdf.DAOpenFileReadOnly(sizes, "");
+    ASSERT_EQ(pdf.DAGetPageCount(handle), 3);
+    const double expected[][2] = {{210, 297}, {211, 297}, {215.9, 279.4}};
+    for (int page = 1; page <= 3; ++page) {
+        const int ref = pdf.DAFindPage(handle, page);
+        EXPECT_NEAR(pdf.DAGetPageWidth(handle, ref), expected[page - 1][0], 0.1) << page;
+        EXPECT_NEAR(pdf.DAGetPageHeight(handle, ref), expected[page - 1][1], 0.1) << page;
+    }
+    pdf.SetGlobalMeasurementUnits(0);
+    EXPECT_DOUBLE_EQ(pdf.DAGetPageHeight(handle, 3), 792);
+    pdf.SetGlobalMeasurementUnits(2);
+    EXPECT_DOUBLE_EQ(pdf.DAGetPageWidth(handle, 3), 8.5);
+    EXPECT_EQ(pdf.DAGetPageWidth(handle, 4), 0);
+    pdf.DACloseFile(handle);
+    EXPECT_EQ(pdf.DAGetPageWidth(handle, 1), 0);
+}
+
 TEST_F(PdfEngineTest, LookAlikeIdeographsReadAsTyped) {
     EXPECT_EQ(pdf.ExtractFilePageText(Fixture("glyphs.pdf"), 1, 0),
               "说明书\r\n一种用于转换的方法\r\n豈丽\r\n1");
