@@ -19,8 +19,9 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     outcome.officeNeeded = !std::all_of(paths.begin(), paths.end(), IsPdfSource);
     if (!context.WordApplication) {
         AppendToLog(context, OfficeFailedText);
-        // PDF files need no office suite: a batch of them is split all the same.
-        if (outcome.officeNeeded)
+        // PDF files need no office suite: they are split all the same, and
+        // each Word document says that it could not be converted.
+        if (std::none_of(paths.begin(), paths.end(), IsPdfSource))
             return outcome;
     } else {
         outcome.officeStarted = true;
@@ -37,6 +38,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     }
 
     context.batchInputs = paths;
+    context.batchOutputFolders.clear();
     const int count = static_cast<int>(paths.size());
     for (int i = 1; i <= count; ++i) {
         if (context.stopToken.stop_requested()) {
@@ -63,6 +65,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     context.WordDocuments.reset();
     context.WordApplication.reset();
     context.batchInputs.clear();
+    context.batchOutputFolders.clear();
     return outcome;
 }
 
