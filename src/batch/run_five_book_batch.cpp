@@ -74,7 +74,17 @@ BatchOutcome RunFiveBookBranch(AppContext& context, const std::vector<std::strin
     const std::string tempFolder = context.ProgramDirectory + PathSeparator() + "temp";
     const std::string outputRoot = paths.empty() ? std::string() : ParentFolderOf(paths.front());
     BatchTempFolder batchFolder(tempFolder);
-    const BatchOutcome outcome = RunFiveBookBatch(context, paths, batchFolder.Path(), outputRoot);
+    BatchOutcome outcome;
+    if (batchFolder.Ready()) {
+        outcome = RunFiveBookBatch(context, paths, batchFolder.Path(), outputRoot);
+    } else {
+        // Without a folder of its own the batch touches nothing: its
+        // temporary files would be deleted and written elsewhere.
+        if (context.progressLog)
+            context.progressLog->Empty();
+        AppendToLog(context, batchFolder.FailureText());
+        outcome.noTempFolder = true;
+    }
     const std::int64_t endTicks = context.clock ? context.clock->TickCount() : startTicks;
     AppendToLog(context, "\r\n\r\n处理结束，共用时" + FormatElapsedSeconds(startTicks, endTicks) + "秒！");
     // Our own folder goes first: while we hold its lock the reset below

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -186,6 +188,39 @@ TEST_F(Batch, BranchWritesBesideTheFirstFileAndEndsWithTheElapsedTime) {
         if (entry.path().filename() != ".lock")
             left.push_back(entry.path());
     EXPECT_TRUE(left.empty());
+}
+
+// With neither the program's temp folder nor the system's, the Word files'
+// PDFs would be deleted and written in the working folder, where the user's
+// own 1.pdf and 2.pdf may lie: the batch ends before it touches anything.
+TEST_F(Batch, WithoutATempFolderTheBatchTouchesNothing) {
+    const std::string in = root + "/in/";
+    std::ofstream(root + "/program") << "a file where the program's folder would be";
+    const char* savedTmpdir = std::getenv("TMPDIR");
+    const std::string saved = savedTmpdir ? savedTmpdir : "";
+    setenv("TMPDIR", (root + "/missing").c_str(), 1);
+    const fs::path savedWorking = fs::current_path();
+    fs::current_path(in);
+    for (const char* mine : {"1.pdf", "2.pdf"})
+        std::ofstream(in + mine) << "mine";
+    office.documents[in + "甲.docx"] = {TwoBooks, ""};
+    pdf->files[in + "乙.pdf"] = TwoBooks;
+    clock.ticks = {1250};
+
+    const BatchOutcome outcome = RunFiveBookBranch(context, {in + "甲.docx", in + "乙.pdf"}, 1000);
+
+    fs::current_path(savedWorking);
+    savedTmpdir ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(log.text, "××××无法建立临时文件夹（已尝试：“" + root + "/program/temp”、“" + root +
+                            "/missing”），本批文件均未处理！\r\n\r\n\r\n处理结束，共用时0.25秒！");
+    EXPECT_EQ(office.starts, 0);
+    EXPECT_TRUE(pdf->extractCalls.empty());
+    EXPECT_FALSE(outcome.Succeeded());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(in))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"1.pdf", "2.pdf"}));
 }
 
 TEST_F(Batch, FailedConversionCountsAgainstTheBatch) {

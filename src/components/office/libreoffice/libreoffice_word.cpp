@@ -270,13 +270,15 @@ public:
         : session_(std::move(session)), source_(std::move(source)), pending_(std::move(pending)) {}
 
     OfficeStatus ExportAsFixedFormat(const std::string& outputFileName, int exportFormat) override {
+        // A relative name would delete and write a file of the working
+        // folder, which may be the user's own.
+        if (exportFormat != wdExportFormatPDF || !IsAbsolutePath(outputFileName, true)) {
+            return OfficeStatus::BadArgument;
+        }
         // Whatever stood at the output path before must not pass for this
         // document's PDF when the export fails.
         std::error_code ignored;
         fs::remove(PathFromUtf8(outputFileName), ignored);
-        if (exportFormat != wdExportFormatPDF || outputFileName.empty()) {
-            return OfficeStatus::BadArgument;
-        }
         if (session_->ShutDown()) {
             return OfficeStatus::StartFailed;
         }
