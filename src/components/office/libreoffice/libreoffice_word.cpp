@@ -177,7 +177,9 @@ private:
         // A new folder of our own: one that exists already may be another
         // batch's.
         const fs::path temp = fs::temp_directory_path(error);
-        if (error) {
+        // A relative TMPDIR would put the folder, and its removal, in the
+        // working folder.
+        if (error || !temp.is_absolute()) {
             return "";
         }
         for (unsigned attempt = 0; attempt < 100; ++attempt) {
