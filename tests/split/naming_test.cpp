@@ -87,8 +87,10 @@ TEST(DocumentOutputFolder, NeverLeavesTheOutputRoot) {
         {"/in/..docx", "．．docx"},
         {"/in/a..pdf", "a"},
 #ifdef _WIN32
-        {"/in/x\\..\\y.pdf", "y"}, // "\\" separates folders here
+        {"/in/x\\..\\y.pdf", "y"},  // "\\" separates folders here
+        {"/in/CON.docx", "ＣＯＮ"}, // a device, not a folder, here
 #else
+        {"/in/CON.docx", "CON"},
         {"/in/x\\..\\y.pdf", "x＼..＼y"},
 #endif
         {"/in/\x01\x02.pdf", "．pdf"},
