@@ -19,8 +19,9 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     outcome.officeNeeded = !std::all_of(paths.begin(), paths.end(), IsPdfSource);
     if (!context.WordApplication) {
         AppendToLog(context, OfficeFailedText);
-        // PDF files need no office suite: a batch of them is split all the same.
-        if (outcome.officeNeeded)
+        // PDF files need no office suite: they are split all the same, and
+        // each Word document says that it could not be converted.
+        if (std::none_of(paths.begin(), paths.end(), IsPdfSource))
             return outcome;
     } else {
         outcome.officeStarted = true;
@@ -37,6 +38,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     }
 
     context.batchInputs = paths;
+    context.batchOutputFolders.clear();
     const int count = static_cast<int>(paths.size());
     for (int i = 1; i <= count; ++i) {
         if (context.stopToken.stop_requested()) {
@@ -63,6 +65,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     context.WordDocuments.reset();
     context.WordApplication.reset();
     context.batchInputs.clear();
+    context.batchOutputFolders.clear();
     return outcome;
 }
 
@@ -71,7 +74,17 @@ BatchOutcome RunFiveBookBranch(AppContext& context, const std::vector<std::strin
     const std::string tempFolder = context.ProgramDirectory + PathSeparator() + "temp";
     const std::string outputRoot = paths.empty() ? std::string() : ParentFolderOf(paths.front());
     BatchTempFolder batchFolder(tempFolder);
-    const BatchOutcome outcome = RunFiveBookBatch(context, paths, batchFolder.Path(), outputRoot);
+    BatchOutcome outcome;
+    if (batchFolder.Ready()) {
+        outcome = RunFiveBookBatch(context, paths, batchFolder.Path(), outputRoot);
+    } else {
+        // Without a folder of its own the batch touches nothing: its
+        // temporary files would be deleted and written elsewhere.
+        if (context.progressLog)
+            context.progressLog->Empty();
+        AppendToLog(context, batchFolder.FailureText());
+        outcome.noTempFolder = true;
+    }
     const std::int64_t endTicks = context.clock ? context.clock->TickCount() : startTicks;
     AppendToLog(context, "\r\n\r\n处理结束，共用时" + FormatElapsedSeconds(startTicks, endTicks) + "秒！");
     // Our own folder goes first: while we hold its lock the reset below

@@ -29,9 +29,11 @@ struct BatchOutcome {
     int booksFailed = 0;
     // A stop was requested before every file was done.
     bool stopped = false;
+    // No temp folder could be made, so no file was touched.
+    bool noTempFolder = false;
 
     bool Succeeded() const {
-        return (officeStarted || !officeNeeded) && !stopped && conversionsFailed == 0 &&
+        return (officeStarted || !officeNeeded) && !stopped && !noTempFolder && conversionsFailed == 0 &&
                documentsWithoutBooks == 0 && booksFailed == 0;
     }
 };

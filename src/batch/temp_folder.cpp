@@ -9,6 +9,7 @@
 #include "util/file_lock.h"
 #include "util/folders.h"
 #include "util/paths.h"
+#include "util/system_temp_folder.h"
 #include "util/utf8_path.h"
 
 namespace hexia {
@@ -32,16 +33,14 @@ std::string UniqueFolderName() {
     return std::to_string(getpid()) + "-" + suffix;
 }
 
-// A folder of this batch's own under the system's temporary folder, for when
-// the program's temp folder cannot be trusted; "" when none can be made.
-std::string PrivateFolder() {
+// Makes `folder` (without its trailing separator) only when nothing is there
+// yet, so that the folder is the batch's own; gives it with its separator, or
+// "" when it was not made.
+std::string MakeNewFolder(const std::string& folder) {
     std::error_code error;
-    const fs::path folder = fs::temp_directory_path(error) / ("hexia-batch-" + UniqueFolderName());
-    // create_directory fails on a folder that is already there: it is ours alone.
-    if (error || !fs::create_directory(folder, error))
+    if (!fs::create_directory(PathFromUtf8(folder), error) || error)
         return {};
-    fs::permissions(folder, fs::perms::owner_all, error);
-    return Utf8FromPath(folder) + PathSeparator();
+    return folder + PathSeparator();
 }
 
 } // namespace
@@ -73,18 +72,46 @@ void ResetTempFolder(std::string_view folderPath) {
 
 BatchTempFolder::BatchTempFolder(std::string_view tempFolder) {
     const std::string temp = WithSeparator(tempFolder);
+    tried.push_back(std::string(tempFolder));
+    // A relative path would depend on the working folder, which holds the
+    // user's own files.
+    if (!IsAbsolutePath(temp, true)) {
+        MakePrivateFolder();
+        return;
+    }
     if (!FolderExists(temp))
         CreateFolderTree(temp);
     if (!IsFolderItself(temp)) {
         // A link or a file in place of the temp folder: left alone, and the
         // batch works in a private folder that no other batch shares.
-        path = PrivateFolder();
-        ready = !path.empty();
+        MakePrivateFolder();
         return;
     }
     lockFd = AcquireFileLock(temp + std::string(TempLockFileName), LockMode::Shared, true);
     path = temp + UniqueFolderName() + PathSeparator();
-    ready = CreateFolderTree(path);
+    ready = !MakeNewFolder(path.substr(0, path.size() - 1)).empty();
+}
+
+// A folder of this batch's own under the system's temporary folder, for when
+// the program's temp folder cannot be trusted.
+void BatchTempFolder::MakePrivateFolder() {
+    const std::string system = SystemTempFolder();
+    tried.push_back(system);
+    if (!IsAbsolutePath(system, false) || !FolderExists(system))
+        return;
+    path = MakeNewFolder(WithSeparator(system) + "hexia-batch-" + UniqueFolderName());
+    ready = !path.empty();
+    if (ready) {
+        std::error_code error;
+        fs::permissions(PathFromUtf8(path), fs::perms::owner_all, error);
+    }
+}
+
+std::string BatchTempFolder::FailureText() const {
+    std::string places;
+    for (const std::string& folder : tried)
+        places += (places.empty() ? "“" : "、“") + folder + "”";
+    return "××××无法建立临时文件夹（已尝试：" + places + "），本批文件均未处理！\r\n";
 }
 
 BatchTempFolder::~BatchTempFolder() {

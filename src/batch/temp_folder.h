@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hexia {
 
@@ -23,12 +24,14 @@ void ResetTempFolder(std::string_view folderPath);
 
 // The folder of one running batch. Creating it creates the temp folder when it
 // is missing and takes the shared lock; Remove (or the destructor) deletes the
-// folder with everything in it and gives the lock back.
+// folder with everything in it and gives the lock back. The folder is always
+// one that this object made itself, at an absolute path.
 class BatchTempFolder {
 public:
     // `tempFolder` with or without its trailing separator. When it is a link
-    // or a file, it is left alone and the batch gets a private folder under
-    // the system's temporary folder instead.
+    // or a file, cannot be made, or is not an absolute path, it is left alone
+    // and the batch gets a private folder under the system's temporary folder
+    // instead.
     explicit BatchTempFolder(std::string_view tempFolder);
     ~BatchTempFolder();
     BatchTempFolder(const BatchTempFolder&) = delete;
@@ -36,14 +39,19 @@ public:
 
     // The batch's folder with its trailing separator.
     const std::string& Path() const { return path; }
-    // False when the folder could not be made. Path() still names it, so the
-    // conversions fail and are reported one by one, and nothing is written
-    // where another batch could find it.
+    // False when no folder could be made. Then nothing may be written or
+    // deleted on the batch's behalf: Path() names no folder of the batch's.
     bool Ready() const { return ready; }
+    // The line that ends a batch without a folder of its own: where it tried.
+    std::string FailureText() const;
     void Remove();
 
 private:
+    void MakePrivateFolder();
+
     std::string path;
+    // The folders under which a folder was tried, in order.
+    std::vector<std::string> tried;
     int lockFd = -1;
     bool ready = false;
 };

@@ -51,6 +51,9 @@ struct AppContext {
     // The files of the batch in hand, set by the batch driver for its run: no
     // book may replace one of them.
     std::vector<std::string> batchInputs;
+    // The output folders that documents of the batch in hand have written
+    // books into: no later document of the batch writes there.
+    std::vector<std::string> batchOutputFolders;
 
     // Where components and the office suite come from; tests replace them.
     const PdfComponentRegistry* componentRegistry = &PdfComponentRegistry::BuiltIn();

@@ -32,6 +32,23 @@ std::string_view FullWidthForm(char c) {
     }
 }
 
+// The full-width form of every printable ASCII character: "CON" becomes "ＣＯＮ".
+std::string FullWidthText(std::string_view text) {
+    std::string wide;
+    for (const char c : text) {
+        if (c < '!' || c > '~') {
+            wide += c;
+            continue;
+        }
+        // U+FF01 to U+FF5E, three bytes in UTF-8.
+        const unsigned code = 0xFF01 + static_cast<unsigned>(c - '!');
+        wide += static_cast<char>(0xE0 | (code >> 12));
+        wide += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        wide += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return wide;
+}
+
 void TrimTrailingDotsAndSpaces(std::string& text) {
     while (!text.empty() && (text.back() == '.' || text.back() == ' '))
         text.pop_back();
@@ -63,15 +80,32 @@ std::string SafeFileNameText(std::string_view title) {
     return safe;
 }
 
-std::string DocumentFolderName(std::string_view fileNameWithoutExtension, std::string_view fileName) {
-    const std::string safe = SafeFileNameText(fileNameWithoutExtension);
-    if (!safe.empty() && safe != "." && safe != "..")
-        return safe;
-    std::string dotted;
-    for (const char c : fileName)
-        dotted += c == '.' ? std::string("．") : std::string(1, c);
-    std::string folder = SafeFileNameText(dotted);
-    return folder.empty() ? std::string("＿") : folder;
+std::string DocumentFolderName(std::string_view fileNameWithoutExtension, std::string_view fileName,
+                               PathStyle style) {
+    std::string folder = SafeFileNameText(fileNameWithoutExtension);
+    if (folder.empty() || folder == "." || folder == "..") {
+        std::string dotted;
+        for (const char c : fileName)
+            dotted += c == '.' ? std::string("．") : std::string(1, c);
+        folder = SafeFileNameText(dotted);
+        if (folder.empty())
+            folder = "＿";
+    }
+    // Windows would open the device, not make a folder of that name.
+    if (const std::size_t device = ReservedDeviceNameLength(folder, style); device > 0)
+        folder = FullWidthText(folder.substr(0, device)) + folder.substr(device);
+    return folder;
+}
+
+std::string CutAtCharacterBoundary(std::string_view text, std::size_t maxBytes) {
+    std::size_t cut = 0;
+    while (cut < text.size()) {
+        const std::size_t next = cut + Utf8CharLength(text, cut);
+        if (next > maxBytes)
+            break;
+        cut = next;
+    }
+    return std::string(text.substr(0, cut));
 }
 
 std::string BookFileName(std::string_view bookName, std::string_view claimCount, std::string_view title) {
@@ -87,14 +121,7 @@ std::string BookFileName(std::string_view bookName, std::string_view claimCount,
     std::string safeTitle = SafeFileNameText(title);
     const std::size_t room = MaxFileNameBytes - std::min(MaxFileNameBytes, prefix.size() + extension.size());
     if (safeTitle.size() > room) {
-        std::size_t cut = 0;
-        while (cut < safeTitle.size()) {
-            const std::size_t next = cut + Utf8CharLength(safeTitle, cut);
-            if (next > room)
-                break;
-            cut = next;
-        }
-        safeTitle.resize(cut);
+        safeTitle = CutAtCharacterBoundary(safeTitle, room);
         TrimTrailingDotsAndSpaces(safeTitle);
     }
     return prefix + safeTitle + std::string(extension);

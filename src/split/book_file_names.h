@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/paths.h"
+
 namespace hexia {
 
 // Longest file name, in bytes, that file systems take (NAME_MAX, NTFS).
@@ -24,7 +26,14 @@ std::string BookFileName(std::string_view bookName, std::string_view claimCount,
 // without the extension: made safe as the title is, so that it can only ever
 // name a folder directly in the output root. A name that comes to "", "." or
 // ".." ("...pdf", ".pdf") takes the whole file name, with its dots in their
-// full-width form. Ordinary names stay exactly as they are.
-std::string DocumentFolderName(std::string_view fileNameWithoutExtension, std::string_view fileName);
+// full-width form. For Windows, a name that Windows would take for a device
+// (CON, NUL.v2, com1) has the device's name in its full-width form (ＣＯＮ,
+// ＮＵＬ.v2, ｃｏｍ１). Ordinary names stay exactly as they are.
+std::string DocumentFolderName(std::string_view fileNameWithoutExtension, std::string_view fileName,
+                               PathStyle style = NativePathStyle);
+
+// The longest start of `text` that ends at a character boundary and holds at
+// most `maxBytes` bytes.
+std::string CutAtCharacterBoundary(std::string_view text, std::size_t maxBytes);
 
 } // namespace hexia

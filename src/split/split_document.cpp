@@ -8,9 +8,9 @@
 #include "split/book_file_names.h"
 #include "split/five_book_table.h"
 #include "split/formal_checks.h"
+#include "split/output_folder.h"
 #include "split/page_analysis.h"
 #include "split/page_ranges.h"
-#include "util/folders.h"
 #include "util/paths.h"
 #include "util/text.h"
 #include "util/utf8_path.h"
@@ -56,11 +56,9 @@ bool ReplacesAFileInUse(const AppContext& context, const std::string& output, co
     return same(pdfPath) || std::any_of(context.batchInputs.begin(), context.batchInputs.end(), same);
 }
 
-void WriteBooks(AppContext& context, const std::string& sourcePath, const std::string& pdfPath,
-                const std::string& outputRoot, const PageAnalysis& analysis, const std::string& claimCount,
-                DocumentOutcome& outcome) {
-    const std::string outputFolder = DocumentOutputFolder(sourcePath, outputRoot);
-    CreateFolderTree(outputFolder);
+void WriteBooks(AppContext& context, const std::string& pdfPath, const std::string& outputFolder,
+                const PageAnalysis& analysis, const std::string& claimCount, DocumentOutcome& outcome) {
+    const bool madeFolder = MakeOutputFolder(outputFolder);
     for (const BookPages& row : analysis.books) {
         const BookInfo* book = FindBookByHeading(row.bookName);
         if (!book || row.pages.empty())
@@ -80,6 +78,11 @@ void WriteBooks(AppContext& context, const std::string& sourcePath, const std::s
             ++outcome.booksFailed;
         }
     }
+    if (outcome.booksWritten > 0)
+        context.batchOutputFolders.push_back(outputFolder);
+    // A document that came to nothing leaves no trace of this run behind.
+    else if (madeFolder)
+        RemoveFolderIfEmpty(outputFolder);
 }
 
 } // namespace
@@ -124,6 +127,7 @@ std::string DocumentOutputFolder(const std::string& sourcePath, const std::strin
 DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string& sourcePath,
                                          std::string& pdfPath, const std::string& outputRoot) {
     DocumentOutcome outcome;
+    const std::string outputFolder = ChooseOutputFolder(context, sourcePath, outputRoot);
     std::vector<std::string> wordSections;
     if (IsPdfSource(sourcePath))
         pdfPath = sourcePath;
@@ -157,7 +161,7 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
     if (outcome.noBook && outcome.conversion == office::OfficeStatus::Ok && !unreadable)
         AppendToLog(context, NoBookText);
 
-    WriteBooks(context, sourcePath, pdfPath, outputRoot, analysis, claimCount, outcome);
+    WriteBooks(context, pdfPath, outputFolder, analysis, claimCount, outcome);
     if (outcome.booksWritten > 0)
         if (const std::string findings = FormalCheckLines({analysis, pageTexts, wordSections, pageSizes});
             !findings.empty())

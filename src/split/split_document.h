@@ -35,9 +35,11 @@ struct DocumentOutcome {
 };
 
 // `pdfPath`: on entry where a Word source is exported to; for a PDF source it
-// is replaced by `sourcePath`. `outputRoot` ends with a separator. Word must be
-// running (context.WordDocuments set) for a Word source. Everything worth
-// telling the user is appended to context.progressLog.
+// is replaced by `sourcePath`. `outputRoot` ends with a separator; the books go
+// to the folder that ChooseOutputFolder gives. Without a running office
+// (context.WordDocuments empty) a Word source fails with StartFailed. A folder
+// that this call made and wrote no book into is removed again. Everything
+// worth telling the user is appended to context.progressLog.
 DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string& sourcePath,
                                          std::string& pdfPath, const std::string& outputRoot);
 

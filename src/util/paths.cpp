@@ -108,4 +108,26 @@ bool IsAbsolutePath(std::string_view path, bool refuseDriveRoot, PathStyle style
     return !(refuseDriveRoot && copy.size() == 3);
 }
 
+std::size_t ReservedDeviceNameLength(std::string_view name, PathStyle style) {
+    if (style != PathStyle::Windows)
+        return 0;
+    // Windows looks at the name up to its first dot, without trailing spaces.
+    std::string_view stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    std::string upper(stem);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    for (const std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (upper == device)
+            return stem.size();
+    if (upper.size() < 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0))
+        return 0;
+    const std::string_view port = std::string_view(upper).substr(3);
+    const bool digit = port.size() == 1 && port[0] >= '0' && port[0] <= '9';
+    const bool superscript = port == "¹" || port == "²" || port == "³";
+    return digit || superscript ? stem.size() : 0;
+}
+
 } // namespace hexia

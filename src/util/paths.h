@@ -34,4 +34,11 @@ std::string ParentFolderOf(std::string_view path, PathStyle style = NativePathSt
 // refuseDriveRoot the bare root ("C:\", or "/" and any run of slashes) is refused.
 bool IsAbsolutePath(std::string_view path, bool refuseDriveRoot, PathStyle style = NativePathStyle);
 
+// Windows: when the file name `name` would open a device rather than a file
+// (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, COM and LPT with ¹ ² ³,
+// CONIN$, CONOUT$; in any case, alone or followed by spaces or an extension),
+// the length in bytes of the device's name at its start. 0 for any other
+// name, and always 0 for POSIX, where these are ordinary names.
+std::size_t ReservedDeviceNameLength(std::string_view name, PathStyle style = NativePathStyle);
+
 } // namespace hexia

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "batch/batch_text.h"
 #include "fakes/fake_office.h"
 #include "fakes/fake_pdf_component.h"
 #include "fakes/recording_ports.h"
@@ -102,19 +105,45 @@ TEST_F(Batch, EachFileGetsItsHeaderAndItsPositionInTheTempFolder) {
     EXPECT_EQ(outcome.booksWritten, 6);
 }
 
-TEST_F(Batch, WithoutOfficeABatchWithWordFilesIsNotProcessed) {
+TEST_F(Batch, WithoutOfficeABatchOfWordFilesIsNotProcessed) {
     context.wordFactory = fakes::NoOffice();
     clock.ticks = {1001};
-    pdf->files[root + "/in/甲.pdf"] = TwoBooks;
     office.documents[root + "/in/乙.docx"] = {TwoBooks, ""};
     const BatchOutcome outcome =
-        RunFiveBookBranch(context, {root + "/in/甲.pdf", root + "/in/乙.docx"}, 1000);
+        RunFiveBookBranch(context, {root + "/in/乙.docx", root + "/in/丙.doc"}, 1000);
     EXPECT_EQ(log.text, "禾匣尝试调用本地office环境！\r\n"
                         "××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n"
                         "\r\n\r\n处理结束，共用时0.001秒！");
     EXPECT_TRUE(pdf->extractCalls.empty());
     EXPECT_FALSE(outcome.officeStarted);
     EXPECT_FALSE(outcome.Succeeded());
+}
+
+// The PDF files of a mixed batch need no office: they are split, and each Word
+// file says why it was not.
+TEST_F(Batch, WithoutOfficeTheWordFilesOfAMixedBatchFailAndItsPdfFilesAreSplit) {
+    context.wordFactory = fakes::NoOffice();
+    const std::string in = root + "/in/";
+    pdf->files[in + "甲.pdf"] = TwoBooks;
+    office.documents[in + "乙.docx"] = {TwoBooks, ""};
+    const BatchOutcome outcome = RunFiveBookBatch(context, {in + "乙.docx", in + "甲.pdf"}, root + "/t/", in);
+    EXPECT_EQ(log.text, "禾匣尝试调用本地office环境！\r\n"
+                        "××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n"
+                        "\r\n--------当前处理第1/2项：乙.docx" +
+                            std::string(58, '-') +
+                            "\r\n××××PDF化失败：office未能启动！\r\n"
+                            "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共0页\r\n\r\n"
+                            "\r\n--------当前处理第2/2项：甲.pdf" +
+                            std::string(59, '-') +
+                            "\r\n"
+                            "\r\n说明书主题：一种装置   权项数：1\r\n\r\n√√√√PDF化后共2页\r\n\r\n"
+                            "100001 权利要求书  页码范围：1-1，共1页\r\n"
+                            "100002 说明书      页码范围：2-2，共1页\r\n");
+    EXPECT_EQ(outcome.conversionsFailed, 1);
+    EXPECT_EQ(outcome.booksWritten, 2);
+    EXPECT_FALSE(outcome.Succeeded());
+    // The Word file leaves no folder of its own.
+    EXPECT_FALSE(fs::exists(in + "乙"));
 }
 
 TEST_F(Batch, WithoutOfficeABatchOfPdfFilesIsSplitAllTheSame) {
@@ -136,12 +165,12 @@ TEST_F(Batch, WithoutOfficeABatchOfPdfFilesIsSplitAllTheSame) {
 }
 
 TEST_F(Batch, BranchWritesBesideTheFirstFileAndEndsWithTheElapsedTime) {
-    // Two files of one name from different folders share the output folder
-    // beside the first.
+    // Two files of one name from different folders both write beside the
+    // first, each into a folder of its own.
     fs::create_directories(root + "/other");
     pdf->files[root + "/in/申请.pdf"] = TwoBooks;
     pdf->files[root + "/other/申请.pdf"] = {"说明书摘要\r\n摘要。"};
-    pdf->failingOutputs.insert(root + "/in/申请/100004说明书摘要_.pdf");
+    pdf->failingOutputs.insert(root + "/in/申请(2)/100004说明书摘要_.pdf");
     clock.ticks = {4250};
 
     const BatchOutcome outcome =
@@ -161,12 +190,91 @@ TEST_F(Batch, BranchWritesBesideTheFirstFileAndEndsWithTheElapsedTime) {
     EXPECT_TRUE(left.empty());
 }
 
+// With neither the program's temp folder nor the system's, the Word files'
+// PDFs would be deleted and written in the working folder, where the user's
+// own 1.pdf and 2.pdf may lie: the batch ends before it touches anything.
+TEST_F(Batch, WithoutATempFolderTheBatchTouchesNothing) {
+    const std::string in = root + "/in/";
+    std::ofstream(root + "/program") << "a file where the program's folder would be";
+    const char* savedTmpdir = std::getenv("TMPDIR");
+    const std::string saved = savedTmpdir ? savedTmpdir : "";
+    setenv("TMPDIR", (root + "/missing").c_str(), 1);
+    const fs::path savedWorking = fs::current_path();
+    fs::current_path(in);
+    for (const char* mine : {"1.pdf", "2.pdf"})
+        std::ofstream(in + mine) << "mine";
+    office.documents[in + "甲.docx"] = {TwoBooks, ""};
+    pdf->files[in + "乙.pdf"] = TwoBooks;
+    clock.ticks = {1250};
+
+    const BatchOutcome outcome = RunFiveBookBranch(context, {in + "甲.docx", in + "乙.pdf"}, 1000);
+
+    fs::current_path(savedWorking);
+    savedTmpdir ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(log.text, "××××无法建立临时文件夹（已尝试：“" + root + "/program/temp”、“" + root +
+                            "/missing”），本批文件均未处理！\r\n\r\n\r\n处理结束，共用时0.25秒！");
+    EXPECT_EQ(office.starts, 0);
+    EXPECT_TRUE(pdf->extractCalls.empty());
+    EXPECT_FALSE(outcome.Succeeded());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(in))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"1.pdf", "2.pdf"}));
+}
+
 TEST_F(Batch, FailedConversionCountsAgainstTheBatch) {
     office.documents[root + "/in/坏.docx"] = {{}, "", office::OfficeStatus::StartFailed};
     const BatchOutcome outcome =
         RunFiveBookBatch(context, {root + "/in/坏.docx"}, root + "/t/", root + "/in/");
     EXPECT_EQ(outcome.conversionsFailed, 1);
     EXPECT_FALSE(outcome.Succeeded());
+}
+
+// Books of one name from different documents would replace one another:
+// a document never writes where an earlier one of its batch has written.
+TEST_F(Batch, SameNamedDocumentsOfOneBatchNeverShareAFolder) {
+    const std::string in = root + "/in/";
+    // From an earlier batch: used again.
+    fs::create_directories(in + "申请(2)");
+    std::ofstream(in + "申请(2)/earlier.pdf") << "earlier";
+    for (const char* folder : {"a", "b", "c", "d"}) {
+        fs::create_directories(root + "/" + folder);
+        pdf->files[root + "/" + folder + "/申请.pdf"] = TwoBooks;
+    }
+    pdf->files[in + "申请.pdf"] = TwoBooks;
+    // Wrote nothing: its folder is free for the next one.
+    office.documents[root + "/c/申请.docx"] = {{}, "", office::OfficeStatus::ExitFailed};
+
+    const std::vector<std::string> paths = {in + "申请.pdf", root + "/a/申请.pdf", root + "/b/申请.pdf",
+                                            root + "/c/申请.docx", root + "/d/申请.pdf"};
+    const BatchOutcome outcome = RunFiveBookBatch(context, paths, root + "/t/", in);
+
+    const auto after = [&](int position, const std::string& name) {
+        return FileHeaderLine(position, 5, name) + "\r\n";
+    };
+    EXPECT_NE(log.text.find(after(1, "申请.pdf") + "\r\n说明书主题："), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find(after(2, "申请.pdf") +
+                            "！！！！本批已有同名文档，本项写入文件夹“申请(2)”！\r\n\r\n说明书主题："),
+              std::string::npos)
+        << log.text;
+    EXPECT_NE(log.text.find(after(3, "申请.pdf") + "！！！！本批已有同名文档，本项写入文件夹“申请(3)”！\r\n"),
+              std::string::npos);
+    EXPECT_NE(
+        log.text.find(after(4, "申请.docx") + "！！！！本批已有同名文档，本项写入文件夹“申请(4)”！\r\n"),
+        std::string::npos);
+    EXPECT_NE(log.text.find(after(5, "申请.pdf") + "！！！！本批已有同名文档，本项写入文件夹“申请(4)”！\r\n"),
+              std::string::npos);
+    ASSERT_EQ(pdf->extractCalls.size(), 8u);
+    const std::string folders[] = {"申请", "申请(2)", "申请(3)", "申请(4)"};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(pdf->extractCalls[i].outputFileName,
+                  in + folders[i / 2] + "/" +
+                      (i % 2 ? "100002说明书_一种装置.pdf" : "100001(权项数1)权利要求书_一种装置.pdf"));
+    EXPECT_TRUE(fs::exists(in + "申请(2)/earlier.pdf"));
+    EXPECT_FALSE(fs::exists(in + "申请(5)"));
+    EXPECT_EQ(outcome.booksWritten, 8);
+    EXPECT_TRUE(context.batchOutputFolders.empty());
 }
 
 // An input that lies in an earlier document's output folder under a book's

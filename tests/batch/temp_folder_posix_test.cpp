@@ -159,5 +159,21 @@ TEST_F(TempFolder, TempThatIsALinkOrAFileIsLeftAlone) {
     }
 }
 
+// A relative temp path would lie in the working folder, among the user's
+// files: the batch works in a private folder instead, at an absolute path.
+TEST_F(TempFolder, RelativeTempFolderIsNeverUsed) {
+    fs::create_directories(root);
+    const fs::path saved = fs::current_path();
+    fs::current_path(root);
+    {
+        BatchTempFolder batch("temp");
+        ASSERT_TRUE(batch.Ready());
+        EXPECT_TRUE(batch.Path().starts_with("/")) << batch.Path();
+        EXPECT_FALSE(fs::exists(root / "temp"));
+        batch.Remove();
+    }
+    fs::current_path(saved);
+}
+
 } // namespace
 } // namespace hexia

@@ -252,13 +252,24 @@ TEST_F(SplitCommand, FormalFindingsFollowTheBookLines) {
     EXPECT_TRUE(fs::exists(root + "/a/listed-claims/100001(权项数5)权利要求书_一种电压转换器.pdf"));
 }
 
+// The PDF files of the batch are split all the same; the Word file says why it was not.
 TEST_F(SplitCommand, WithoutOfficeAWordBatchFails) {
     environment.wordFactory = [] { return std::shared_ptr<office::Application>(); };
     EXPECT_EQ(Run({Place("申请草稿.docx", "a"), Place("申请定稿.pdf", "b")}), ExitFailure);
     EXPECT_EQ(out.str(),
-              "禾匣尝试调用本地office环境！\n××××调用本地office环境失败！\n可能是office未正确安装。\n"
-              "\n\n处理结束，共用时3.25秒！\n");
+              "禾匣尝试调用本地office环境！\n××××调用本地office环境失败！\n可能是office未正确安装。\n\n" +
+                  FileHeaderLine(1, 2, "申请草稿.docx") +
+                  "\n××××PDF化失败：office未能启动！\n"
+                  "\n说明书主题：   权项数：未获取\n\n√√√√PDF化后共0页\n\n\n" +
+                  FileHeaderLine(2, 2, "申请定稿.pdf") +
+                  "\n\n说明书主题：一种AC/DC转换器   权项数：12\n\n√√√√PDF化后共5页\n\n"
+                  "100001 权利要求书  页码范围：1-3，共3页\n"
+                  "100002 说明书      页码范围：4-4，共1页\n"
+                  "100004 说明书摘要  页码范围：5-5，共1页\n"
+                  "\n\n处理结束，共用时3.25秒！\n");
     EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(PageCount(root + "/a/申请定稿/100001(权项数12)权利要求书_一种AC／DC转换器.pdf"), 3);
+    EXPECT_FALSE(fs::exists(root + "/a/申请草稿"));
 }
 
 TEST_F(SplitCommand, BookThatCannotBeWrittenFailsTheBatch) {

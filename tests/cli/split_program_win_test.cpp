@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_text.h"
 #include "components/pdf_component_loading.h"
 #include "components/pdf_library.h"
 #include "program_run_win.h"
@@ -111,15 +112,25 @@ TEST_F(SplitProgram, SplitsTheSamplePdfInFoldersNamedInChineseAndWithAnEmoji) {
     }
 }
 
+// The PDF file of the batch is split all the same; the Word file says why it was not.
 TEST_F(SplitProgram, AWordBatchLogsThatNoOfficeSuiteWasFound) {
     const fs::path docx =
         Place(std::string(HEXIA_FIXTURE_DIR) + "/split/申请草稿.docx", PathFromUtf8("申请"));
     const fs::path pdf = Place(SamplePdf, PathFromUtf8("申请"));
     const Outcome run = Start({docx, pdf});
     EXPECT_EQ(run.exitCode, 1u);
-    EXPECT_EQ(WithoutTime(run.out), "禾匣尝试调用本地office环境！\r\n××××调用本地office环境失败！\r\n"
-                                    "可能是office未正确安装。\r\n\r\n\r\n处理结束，共用时…秒！\r\n");
-    EXPECT_FALSE(fs::exists(root / PathFromUtf8("申请") / PathFromUtf8("一种智能温控装置")));
+    std::string log = SampleLog;
+    const std::string pdfHeader = "\r\n--------当前处理第1/1项：";
+    log.replace(log.find(pdfHeader), pdfHeader.size(),
+                "\r\n" + FileHeaderLine(1, 2, "申请草稿.docx") +
+                    "\r\n××××PDF化失败：office未能启动！\r\n"
+                    "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共0页\r\n\r\n"
+                    "\r\n--------当前处理第2/2项：");
+    EXPECT_EQ(WithoutTime(run.out), log);
+    const fs::path books = root / PathFromUtf8("申请") / PathFromUtf8("一种智能温控装置");
+    for (const auto& [name, pages] : SampleBooks)
+        EXPECT_EQ(PageCount(books / PathFromUtf8(name)), pages) << name;
+    EXPECT_FALSE(fs::exists(root / PathFromUtf8("申请") / PathFromUtf8("申请草稿")));
 }
 
 // With neither Word nor WPS registered, LibreOffice's soffice.exe converts: a

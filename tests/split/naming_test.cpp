@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "split/output_folder.h"
 #include "split/page_ranges.h"
 #include "split/split_document.h"
 #include "util/paths.h"
@@ -84,8 +87,10 @@ TEST(DocumentOutputFolder, NeverLeavesTheOutputRoot) {
         {"/in/..docx", "．．docx"},
         {"/in/a..pdf", "a"},
 #ifdef _WIN32
-        {"/in/x\\..\\y.pdf", "y"}, // "\\" separates folders here
+        {"/in/x\\..\\y.pdf", "y"},  // "\\" separates folders here
+        {"/in/CON.docx", "ＣＯＮ"}, // a device, not a folder, here
 #else
+        {"/in/CON.docx", "CON"},
         {"/in/x\\..\\y.pdf", "x＼..＼y"},
 #endif
         {"/in/\x01\x02.pdf", "．pdf"},
@@ -96,6 +101,57 @@ TEST(DocumentOutputFolder, NeverLeavesTheOutputRoot) {
     for (const auto& c : cases)
         EXPECT_EQ(DocumentOutputFolder(c.source, "/out/"), "/out/" + std::string(c.folder) + PathSeparator())
             << c.source;
+}
+
+// Windows opens a device for these names, with or without an extension, so a
+// folder of that name could not be made; elsewhere they are ordinary names.
+TEST(DocumentFolderName, DeviceNamesTakeASafeFormOnWindows) {
+    const struct {
+        const char* name; // without its extension
+        const char* windows;
+    } cases[] = {
+        {"CON", "ＣＯＮ"},
+        {"nul", "ｎｕｌ"},
+        {"Aux.v2", "Ａｕｘ.v2"},
+        {"PRN .old", "ＰＲＮ .old"},
+        {"COM1", "ＣＯＭ１"},
+        {"lpt9", "ｌｐｔ９"},
+        {"COM¹", "ＣＯＭ¹"},
+        {"CONIN$", "ＣＯＮＩＮ＄"},
+        // Not devices.
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"LPT", "LPT"},
+        {"申请CON", "申请CON"},
+        {"CON申请", "CON申请"},
+    };
+    for (const auto& c : cases) {
+        const std::string fileName = std::string(c.name) + ".docx";
+        EXPECT_EQ(DocumentFolderName(c.name, fileName, PathStyle::Windows), c.windows) << c.name;
+        EXPECT_EQ(DocumentFolderName(c.name, fileName, PathStyle::Posix), c.name) << c.name;
+        EXPECT_EQ(ReservedDeviceNameLength(DocumentFolderName(c.name, fileName, PathStyle::Windows),
+                                           PathStyle::Windows),
+                  0u)
+            << c.name;
+    }
+    // A title is never a whole name: the book's code comes first.
+    EXPECT_EQ(ReservedDeviceNameLength(BookFileName("说明书", "1", "NUL"), PathStyle::Windows), 0u);
+}
+
+TEST(FirstFreeFolderName, NumbersTheNameUntilOneIsFree) {
+    const std::set<std::string, std::less<>> taken = {"申请", "申请(2)", "申请(3)"};
+    const auto isTaken = [&](std::string_view name) { return taken.contains(name); };
+    EXPECT_EQ(FirstFreeFolderName("申请", isTaken), "申请(4)");
+    EXPECT_EQ(FirstFreeFolderName("申请(2)", isTaken), "申请(2)(2)");
+    EXPECT_EQ(FirstFreeFolderName("其他", isTaken), "其他");
+    // A name of the longest length gives room for its number.
+    std::string longest;
+    while (longest.size() + 3 <= MaxFileNameBytes)
+        longest += "长";
+    const std::string numbered =
+        FirstFreeFolderName(longest, [&](std::string_view name) { return name == longest; });
+    EXPECT_LE(numbered.size(), MaxFileNameBytes);
+    EXPECT_TRUE(numbered.ends_with("长(2)")) << numbered;
 }
 
 } // namespace

@@ -141,7 +141,11 @@ TEST_F(SplitDocument, UnconvertibleDocumentSaysWhyBeforeTheSummary) {
                         "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共0页\r\n\r\n");
     EXPECT_EQ(outcome.conversion, office::OfficeStatus::ExitFailed);
     EXPECT_TRUE(pdf->extractCalls.empty());
-    // The document still gets its folder, empty.
+    // The folder made for its books is not left behind, empty; one that was
+    // there before (an earlier batch's) stays.
+    EXPECT_FALSE(std::filesystem::exists(out + "坏"));
+    std::filesystem::create_directories(out + "坏");
+    SplitApplicationDocument(context, "/in/坏.docx", pdfPath, out);
     EXPECT_TRUE(std::filesystem::is_directory(out + "坏"));
 }
 

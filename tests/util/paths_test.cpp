@@ -97,5 +97,20 @@ TEST(IsAbsolutePath, DrivesAndRoots) {
     }
 }
 
+TEST(PathHelpers, ReservedDeviceNames) {
+    const struct {
+        const char* name;
+        std::size_t windows; // the device name's length; 0 for none
+    } cases[] = {
+        {"CON", 3},      {"con.txt", 3},  {"NUL .tar.gz", 3}, {"Aux ", 3}, {"COM0", 4},
+        {"lpt9.pdf", 4}, {"LPT³.pdf", 5}, {"CONOUT$", 7},     {"CON1", 0}, {"COM10", 0},
+        {"xCON", 0},     {"CONSOLE", 0},  {".CON", 0},        {"", 0},     {"申请", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReservedDeviceNameLength(c.name, Win), c.windows) << c.name;
+        EXPECT_EQ(ReservedDeviceNameLength(c.name, Posix), 0u) << c.name;
+    }
+}
+
 } // namespace
 } // namespace hexia

@@ -1,15 +1,13 @@
 #include "components/pdf_engine/book_output.h"
 
-#include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <system_error>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QUtil.hh>
 
+#include "util/new_file.h"
 #include "util/process.h"
 #include "util/utf8_path.h"
 
@@ -57,17 +55,14 @@ std::optional<long> OwnerOfTemporary(std::string_view name) {
         return std::nullopt;
     }
     const std::size_t dash = numbers.find('-');
-    if (dash == std::string_view::npos || !Number(numbers.substr(dash + 1)))
+    if (dash == std::string_view::npos)
+        return std::nullopt;
+    // After the dash a random number of up to 20 digits.
+    const std::string_view serial = numbers.substr(dash + 1);
+    if (serial.empty() || serial.size() > 20 ||
+        serial.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     return Number(numbers.substr(0, dash));
-}
-
-bool WriteWholeFile(const fs::path& path, std::string_view bytes) {
-    FILE* file = QUtil::safe_fopen(Utf8FromPath(path).c_str(), "wb");
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    return written;
 }
 
 // The file holds exactly the bytes written, and they parse cleanly with the
@@ -91,18 +86,22 @@ bool ReadsBack(const fs::path& path, std::string_view written, int expectedPages
 
 } // namespace
 
-std::string TemporaryBookName(long processId, unsigned number) {
+std::string TemporaryBookName(long processId, std::uint64_t number) {
     return std::string(TemporaryPrefix) + std::to_string(processId) + "-" + std::to_string(number) +
            std::string(TemporarySuffix);
 }
 
 bool PlaceCheckedPdf(std::string_view pdf, const std::string& outputFileName, int expectedPages) {
-    static std::atomic<unsigned> counter{0};
     const fs::path output = PathFromUtf8(outputFileName);
-    const fs::path temporary = output.parent_path() / TemporaryBookName(CurrentProcessId(), counter++);
+    // Whoever can write the output folder cannot guess this name, and a link
+    // put there all the same makes the write fail rather than follow it.
+    const fs::path temporary =
+        output.parent_path() / TemporaryBookName(CurrentProcessId(), UnguessableNumber());
+    if (!WriteNewFile(Utf8FromPath(temporary), pdf))
+        return false;
     std::error_code error;
     try {
-        if (WriteWholeFile(temporary, pdf) && ReadsBack(temporary, pdf, expectedPages)) {
+        if (ReadsBack(temporary, pdf, expectedPages)) {
             fs::rename(temporary, output, error);
             if (!error)
                 return true;

@@ -142,5 +142,25 @@ TEST_F(BookOutputTest, TemporariesOfEndedProcessesAreCleanedWhereBooksAreWritten
     EXPECT_EQ(Entries(), expected);
 }
 
+// Anyone who can write the output folder may put links where the temporary
+// files used to be named (".hexia-<pid>-0.part", 1, 2, …): the books must
+// neither write through them onto another file nor become links themselves.
+TEST_F(BookOutputTest, LinksPlantedAtTemporaryNamesAreNeverWrittenThrough) {
+    const fs::path victim = folder / "victim";
+    std::ofstream(victim) << "victim";
+    for (unsigned n = 0; n < 64; ++n)
+        fs::create_symlink(victim, folder / TemporaryBookName(getpid(), n));
+
+    for (const char* range : {"1-1", "2-3"}) {
+        const fs::path book = folder / (std::string(range) + ".pdf");
+        ASSERT_EQ(pdf.ExtractFilePages(Application, "", book.string(), range, 0), 1);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(book))) << range;
+    }
+    EXPECT_EQ(PageCount((folder / "2-3.pdf").string()), 2);
+    std::ifstream in(victim);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "victim");
+    EXPECT_EQ(Entries().size(), 64u + 3u);
+}
+
 } // namespace
 } // namespace hexia

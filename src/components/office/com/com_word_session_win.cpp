@@ -1,6 +1,7 @@
 #include "components/office/com/com_word_session_win.h"
 
 #include "components/office/com/com_dispatch_win.h"
+#include "util/paths.h"
 
 #include <filesystem>
 #include <map>
@@ -242,6 +243,10 @@ WordSession::Opened WordSession::Open(const std::string& fileName, bool visible,
 
 OfficeStatus WordSession::Export(int documentId, const std::string& outputFileName, int format,
                                  Deadline deadline) {
+    // A relative name would delete and write a file of the working folder,
+    // which may be the user's own.
+    if (!IsAbsolutePath(outputFileName, true))
+        return OfficeStatus::BadArgument;
     const std::wstring output = FullPath(outputFileName);
     std::error_code ignored;
     std::filesystem::remove(std::filesystem::path(output), ignored);

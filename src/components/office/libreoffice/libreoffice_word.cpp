@@ -178,7 +178,9 @@ private:
         // A new folder of our own: one that exists already may be another
         // batch's.
         const fs::path temp = fs::temp_directory_path(error);
-        if (error) {
+        // A relative TMPDIR would put the folder, and its removal, in the
+        // working folder.
+        if (error || !temp.is_absolute()) {
             return "";
         }
         for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -280,13 +282,15 @@ public:
 
 private:
     OfficeStatus Export(const std::string& outputFileName, int exportFormat) {
+        // A relative name would delete and write a file of the working
+        // folder, which may be the user's own.
+        if (exportFormat != wdExportFormatPDF || !IsAbsolutePath(outputFileName, true)) {
+            return OfficeStatus::BadArgument;
+        }
         // Whatever stood at the output path before must not pass for this
         // document's PDF when the export fails.
         std::error_code ignored;
         fs::remove(PathFromUtf8(outputFileName), ignored);
-        if (exportFormat != wdExportFormatPDF || outputFileName.empty()) {
-            return OfficeStatus::BadArgument;
-        }
         if (session_->ShutDown()) {
             return OfficeStatus::StartFailed;
         }

@@ -185,6 +185,25 @@ TEST(LibreOfficeWord, ExportsThroughSofficeWithAPrivateProfile) {
     EXPECT_FALSE(fs::exists(dir / "3.pdf"));
 }
 
+// The working folder holds the user's own files: a relative name is refused
+// before anything there is deleted or written.
+TEST(LibreOfficeWord, ExportToARelativeNameTouchesNothing) {
+    TempDir dir;
+    auto word = CreateWordApplication(
+        FakeOptions(dir, FakeSoffice(dir, "printf '%%PDF-1.4 fake' > \"$out/${name%.*}.pdf\"")));
+    ASSERT_NE(word, nullptr);
+    ASSERT_TRUE(testing::WriteDocx(dir / "a.docx", "<w:p><w:r><w:t>x</w:t></w:r></w:p>"));
+    std::ofstream(dir / "1.pdf") << "mine";
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir.Path());
+    const OfficeStatus status =
+        word->get_Documents()->Open(dir / "a.docx")->ExportAsFixedFormat("1.pdf", wdExportFormatPDF);
+    fs::current_path(saved);
+    EXPECT_EQ(status, OfficeStatus::BadArgument);
+    EXPECT_EQ(ReadAll(dir / "1.pdf"), "mine");
+    word->Quit();
+}
+
 TEST(LibreOfficeWord, AnnouncedDocumentsAreConvertedAheadOnTwoSeededProfiles) {
     TempDir dir;
     // An install with the registry data that names its version.
