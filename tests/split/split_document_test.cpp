@@ -125,8 +125,10 @@ TEST_F(SplitDocument, FormalFindingsFollowTheBookLinesWhenABookWasWritten) {
                                    "！！！！形式提示：摘要附图共2页，只能有一幅图！\r\n"))
         << log.text;
 
-    // Nothing written, nothing to file: no advice.
+    // Nothing written, nothing to file: no advice. (A batch of its own, so
+    // that the folder of the first run is used again.)
     log.text.clear();
+    context.batchOutputFolders.clear();
     pdf->failingOutputs = {out + "a/100004说明书摘要_.pdf", out + "a/100005摘要附图_.pdf"};
     const DocumentOutcome outcome = SplitApplicationDocument(context, "/in/a.pdf", pdfPath, out);
     EXPECT_EQ(outcome.booksFailed, 2);
