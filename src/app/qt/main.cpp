@@ -2,6 +2,7 @@
 // window and hands every drop to the drop intake.
 #include <QApplication>
 
+#include "app/batch_thread.h"
 #include "app/drop_intake.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_message_box_display.h"
@@ -44,6 +45,11 @@ int main(int argc, char* argv[]) {
     context.clock = &clock;
     window.SetDropHandler(
         [&context](const std::string& droppedText) { hexia::ProcessDroppedFiles(context, droppedText); });
+    // Drops run on the batch's thread; it is stopped and waited for before
+    // the window goes.
+    hexia::BatchThread batchThread(
+        context, [&window] { window.WakeForBatch(); }, stopSignals.Token());
+    window.AttachBatchThread(&batchThread);
 
     window.show();
     return application.exec();
