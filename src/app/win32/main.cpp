@@ -1,6 +1,6 @@
 // hexia.exe: the desktop program on Windows. Creates the shared objects,
-// shows the main window and hands every drop to the drop intake, on this one
-// thread.
+// shows the main window and hands every drop to the drop intake, which runs
+// on the batch's thread while this one keeps the window answering.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 #include <objbase.h>
 
+#include "app/batch_thread.h"
 #include "app/drop_intake.h"
 #include "app/shared_objects.h"
 #include "app/steady_clock.h"
@@ -69,6 +70,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     context.progressLog = &progressLog;
     context.messageBox = &messageBox;
     context.clock = &clock;
+    // Stopped and waited for before the window goes.
+    hexia::BatchThread batchThread(
+        context, [handle = window.Handle()] { PostMessageW(handle, hexia::WM_HEXIA_BATCH, 0, 0); });
+    window.AttachBatchThread(&batchThread);
 
     ShowWindow(window.Handle(), show);
     UpdateWindow(window.Handle());

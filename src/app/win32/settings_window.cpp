@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/settings_file.h"
+#include "app/win32/dpi_scale.h"
 #include "app/win32/main_window.h"
 #include "app/win32/wide_text.h"
 
@@ -89,29 +90,33 @@ void RegisterClassOnce(HINSTANCE instance) {
 void ShowSettingsWindow(HINSTANCE instance, HWND owner, const std::string& programDirectory) {
     RegisterClassOnce(instance);
     SettingsState state{programDirectory};
+    // Every place and size below is for 96 DPI, scaled to the owner's.
+    const UINT dpi = DpiOf(owner);
+    const auto s = [dpi](int value) { return Scaled(value, dpi); };
     HWND window =
         CreateWindowExW(WS_EX_DLGMODALFRAME, ClassName, L"设置", WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
-                        OuterRect.left, OuterRect.top, OuterRect.right - OuterRect.left,
-                        OuterRect.bottom - OuterRect.top, owner, nullptr, instance, &state);
+                        s(OuterRect.left), s(OuterRect.top), s(OuterRect.right - OuterRect.left),
+                        s(OuterRect.bottom - OuterRect.top), owner, nullptr, instance, &state);
     if (window == nullptr)
         return;
 
-    HWND tabs = CreateControl(WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0, 584, 488, window, 201);
+    HWND tabs =
+        CreateControl(WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0, s(584), s(488), window, 201);
     TCITEMW page{};
     page.mask = TCIF_TEXT;
     page.pszText = const_cast<wchar_t*>(L"建设中");
     SendMessageW(tabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&page));
     // The boxes stand on the page: their places count from the tab control.
     state.wordMenuBox = CreateControl(L"BUTTON", L"将禾匣加入到Word文件的右键快捷菜单",
-                                      BS_AUTOCHECKBOX | WS_TABSTOP, 65, 64, 295, 24, tabs, 202);
+                                      BS_AUTOCHECKBOX | WS_TABSTOP, s(65), s(64), s(295), s(24), tabs, 202);
     state.pdfMenuBox = CreateControl(L"BUTTON", L"将禾匣加入到PDF文件的右键快捷菜单",
-                                     BS_AUTOCHECKBOX | WS_TABSTOP, 65, 114, 295, 24, tabs, 203);
+                                     BS_AUTOCHECKBOX | WS_TABSTOP, s(65), s(114), s(295), s(24), tabs, 203);
     // On the window itself, over the lower right of the tab control.
-    HWND saveButton =
-        CreateControl(L"BUTTON", L"保存", BS_PUSHBUTTON | WS_TABSTOP, 448, 408, 80, 32, window, SaveId);
+    HWND saveButton = CreateControl(L"BUTTON", L"保存", BS_PUSHBUTTON | WS_TABSTOP, s(448), s(408), s(80),
+                                    s(32), window, SaveId);
     SetWindowPos(saveButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-    HFONT font = CreateUiFont();
+    HFONT font = CreateUiFont(dpi);
     SetFontOfChildren(window, font);
 
     const SettingsOptions options = ReadSettingsOptions(programDirectory);
