@@ -137,6 +137,11 @@ TEST_F(BatchWindow, AnswersDuringTheConversionsShowsProgressAndLogsAsBefore) {
     Drop();
     ASSERT_TRUE(QTest::qWaitFor([this] { return window.ProgressBar()->isVisible(); }));
     EXPECT_TRUE(window.StopButton()->isVisible());
+    EXPECT_EQ(window.ProgressBar()->geometry(), QRect(5, 411, 449, 22));
+    EXPECT_EQ(window.StopButton()->geometry(), QRect(459, 411, 70, 22));
+    // One batch at a time: a second drop is not taken.
+    EXPECT_FALSE(
+        testing_support::DropUrls(window, {QUrl::fromLocalFile(QString::fromStdString(files[0].string()))}));
     EXPECT_EQ(window.StopButton()->text(), QStringLiteral("停止"));
 
     // An event posted to the window is handled at once, also while the

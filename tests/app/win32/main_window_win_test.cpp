@@ -417,6 +417,9 @@ TEST_F(Win32BatchWindow, AnswersDuringTheConversionsShowsProgressAndStopsDuringT
     Start(Documents({"甲.docx", "乙.docx", "丙.docx", "丁.docx"}));
     ASSERT_NE(WaitFor([&] { return IsWindowVisible(StopButton()) ? StopButton() : nullptr; }, 30s), nullptr);
     ASSERT_NE(Bar(), nullptr);
+    // Under the log, left of the gear, by the layout rule.
+    EXPECT_EQ(PlaceOf(Bar()), (Place{5, 411, 449, 22}));
+    EXPECT_EQ(PlaceOf(StopButton()), (Place{459, 411, 70, 22}));
 
     // The window answers within 100 ms while the office converts: asked
     // while the stand-in is inside an export, answered before it has left it.
@@ -535,6 +538,10 @@ TEST_F(Win32WindowAt144Dpi, BothWindowsScaleAndTheCheckBoxesHoldTheirTexts) {
         },
         10s))
         << "log " << PlaceOf(Log()) << ", gear " << PlaceOf(Gear());
+    // The batch's row, hidden now, has its places scaled as well.
+    EXPECT_EQ(PlaceOf(FindWindowExW(mainWindow, nullptr, PROGRESS_CLASSW, nullptr)),
+              (Place{8, 617, 674, 33}));
+    EXPECT_EQ(PlaceOf(FindWindowExW(mainWindow, nullptr, L"Button", L"停止")), (Place{689, 617, 105, 33}));
 
     PostMessageW(Gear(), BM_CLICK, 0, 0);
     HWND settings = WaitFor([&] { return TopWindowOf(program.dwProcessId, nullptr, L"设置"); });
