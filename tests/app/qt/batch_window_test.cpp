@@ -68,12 +68,7 @@ protected:
             fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "split" / "申请草稿.docx", work.path / name);
             files.push_back(work.path / name);
         }
-        office::LibreOfficeOptions options;
-        options.sofficePath = soffice.string();
-        options.profileFolder = (home.path / "profile").string();
-        options.mode = office::LibreOfficeOptions::Mode::ProcessPerConversion;
-        options.officeProcesses = 1;
-        Wire(context, options);
+        Wire(context, home, clock);
         window.SetDropHandler([](const std::string&) { FAIL() << "the batch thread takes the drops"; });
         window.AttachBatchThread(&batchThread);
         window.show();
@@ -81,11 +76,18 @@ protected:
     }
     void TearDown() override { ReleaseSharedObjects(context); }
 
-    void Wire(AppContext& target, const office::LibreOfficeOptions& options) {
-        target.ProgramDirectory = home.String();
+    // The program in `programDirectory`, with the stand-in office, one
+    // process per conversion.
+    void Wire(AppContext& target, const TempFolder& programDirectory, Clock& ticks) {
+        office::LibreOfficeOptions options;
+        options.sofficePath = (home.path / "soffice").string();
+        options.profileFolder = (programDirectory.path / "profile").string();
+        options.mode = office::LibreOfficeOptions::Mode::ProcessPerConversion;
+        options.officeProcesses = 1;
+        target.ProgramDirectory = programDirectory.String();
         CreateSharedObjects(target);
         target.wordFactory = [options] { return office::CreateWordApplication(options); };
-        target.clock = &clock;
+        target.clock = &ticks;
     }
 
     void Drop() {
@@ -179,15 +181,7 @@ TEST_F(BatchWindow, AnswersDuringTheConversionsShowsProgressAndLogsAsBefore) {
     fakes::RecordingMessageBox box;
     fakes::FakeClock otherClock{1000, 3500};
     AppContext other;
-    office::LibreOfficeOptions options;
-    options.sofficePath = (home.path / "soffice").string();
-    options.profileFolder = (otherHome.path / "profile").string();
-    options.mode = office::LibreOfficeOptions::Mode::ProcessPerConversion;
-    options.officeProcesses = 1;
-    other.ProgramDirectory = otherHome.String();
-    CreateSharedObjects(other);
-    other.wordFactory = [options] { return office::CreateWordApplication(options); };
-    other.clock = &otherClock;
+    Wire(other, otherHome, otherClock);
     other.progressLog = &recorded;
     other.messageBox = &box;
     std::vector<std::string> paths;

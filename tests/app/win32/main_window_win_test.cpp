@@ -178,6 +178,20 @@ protected:
     }
 
     HWND Log() const { return FindWindowExW(mainWindow, nullptr, L"Edit", nullptr); }
+
+    // The log once it ends with the time line of a batch, which is appended
+    // whole and without a line break.
+    std::string WaitForLogEnd() {
+        const std::regex end("共用时[0-9.]+秒！$");
+        std::string log;
+        WaitFor(
+            [&] {
+                log = Utf8(TextOf(Log()));
+                return std::regex_search(log, end);
+            },
+            120s);
+        return log;
+    }
     HWND Gear() const { return FindWindowExW(mainWindow, nullptr, L"Button", nullptr); }
 
     // Closes the main window; the program ends by itself.
@@ -230,15 +244,7 @@ TEST_F(Win32Window, OpensAtItsPlaceAndLaysOutItsControlsFromTheOuterSize) {
 TEST_F(Win32Window, ADropRunsTheBatchAndTheLogHoldsItsLines) {
     const fs::path pdf = Copy(SamplePdf, PathFromUtf8("案卷"));
     Start(pdf.wstring());
-    // The last line of a batch, appended whole and without a line break.
-    const std::regex end("共用时[0-9.]+秒！$");
-    std::string log;
-    WaitFor(
-        [&] {
-            log = Utf8(TextOf(Log()));
-            return std::regex_search(log, end);
-        },
-        120s);
+    const std::string log = WaitForLogEnd();
     EXPECT_EQ(WithoutTime(log), "禾匣尝试调用本地office环境！\r\n"
                                 "××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n"
                                 "\r\n--------当前处理第1/1项：一种智能温控装置.pdf" +
@@ -391,17 +397,6 @@ protected:
         while (std::getline(in, line))
             last = line;
         return last.rfind("ExportAsFixedFormat", 0) == 0;
-    }
-    std::string WaitForLogEnd() {
-        const std::regex end("共用时[0-9.]+秒！$");
-        std::string log;
-        WaitFor(
-            [&] {
-                log = Utf8(TextOf(Log()));
-                return std::regex_search(log, end);
-            },
-            120s);
-        return log;
     }
     std::vector<std::string> FilesUnder(const fs::path& folder) {
         std::vector<std::string> names;
