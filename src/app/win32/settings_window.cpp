@@ -20,7 +20,40 @@ struct SettingsState {
     HWND wordMenuBox = nullptr;
     HWND pdfMenuBox = nullptr;
     bool closed = false;
+    UINT dpi = DesignDpi;
+    HFONT font = nullptr;
 };
+
+// Moved to a monitor of another scaling: the window takes the rectangle that
+// Windows suggests, and every control's place, size and font follow.
+void ApplyDpi(HWND window, SettingsState& state, UINT dpi, const RECT& suggested) {
+    struct Scaling {
+        UINT from, to;
+    } scaling{state.dpi, dpi};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) {
+            const auto& s = *reinterpret_cast<const Scaling*>(data);
+            RECT place;
+            GetWindowRect(child, &place);
+            MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+            const auto at = [&](LONG value) {
+                return MulDiv(static_cast<int>(value), static_cast<int>(s.to), static_cast<int>(s.from));
+            };
+            SetWindowPos(child, nullptr, at(place.left), at(place.top), at(place.right - place.left),
+                         at(place.bottom - place.top), SWP_NOZORDER | SWP_NOACTIVATE);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&scaling));
+    state.dpi = dpi;
+    HFONT old = state.font;
+    state.font = CreateUiFont(dpi);
+    SetFontOfChildren(window, state.font);
+    if (old != nullptr)
+        DeleteObject(old);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 HWND CreateControl(const wchar_t* type, const wchar_t* text, DWORD style, int left, int top, int width,
                    int height, HWND parent, int id) {
@@ -53,6 +86,12 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_COMMAND:
         if (state != nullptr && LOWORD(wParam) == SaveId && HIWORD(wParam) == BN_CLICKED) {
             Save(*state);
+            return 0;
+        }
+        break;
+    case WM_DPICHANGED:
+        if (state != nullptr && HIWORD(wParam) != 0) {
+            ApplyDpi(window, *state, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         }
         break;
@@ -116,8 +155,9 @@ void ShowSettingsWindow(HINSTANCE instance, HWND owner, const std::string& progr
                                     s(32), window, SaveId);
     SetWindowPos(saveButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-    HFONT font = CreateUiFont(dpi);
-    SetFontOfChildren(window, font);
+    state.dpi = dpi;
+    state.font = CreateUiFont(dpi);
+    SetFontOfChildren(window, state.font);
 
     const SettingsOptions options = ReadSettingsOptions(programDirectory);
     SendMessageW(state.wordMenuBox, BM_SETCHECK, options.xz1 ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -142,7 +182,7 @@ void ShowSettingsWindow(HINSTANCE instance, HWND owner, const std::string& progr
     EnableWindow(owner, TRUE);
     if (IsWindow(window))
         DestroyWindow(window);
-    DeleteObject(font);
+    DeleteObject(state.font);
 }
 
 } // namespace hexia
