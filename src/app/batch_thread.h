@@ -42,7 +42,6 @@ public:
     void RequestStop();
     // From Start until Deliver has handed over the batch's end.
     bool Running() const { return running; }
-    bool StopRequested() const { return running && worker.get_stop_token().stop_requested(); }
 
     // The window's ports, which Deliver calls on the window's thread.
     struct Ports {
