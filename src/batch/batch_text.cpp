@@ -25,4 +25,8 @@ std::string FormatElapsedSeconds(std::int64_t startMilliseconds, std::int64_t en
     return text;
 }
 
+std::string BatchStoppedText(int left) {
+    return "\r\n××××处理已被停止，剩余" + std::to_string(left) + "项未处理！\r\n";
+}
+
 } // namespace hexia

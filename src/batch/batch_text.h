@@ -22,4 +22,8 @@ std::string FileHeaderLine(int position, int count, std::string_view fileName);
 // "3", 3250 ms "3.25".
 std::string FormatElapsedSeconds(std::int64_t startMilliseconds, std::int64_t endMilliseconds);
 
+// The line of a batch that was stopped (the stop button, SIGTERM, Ctrl-C)
+// with `left` documents not done, the one abandoned included.
+std::string BatchStoppedText(int left);
+
 } // namespace hexia

@@ -40,7 +40,10 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
     context.batchInputs = paths;
     context.batchOutputFolders.clear();
     const int count = static_cast<int>(paths.size());
+    int done = 0;
     for (int i = 1; i <= count; ++i) {
+        if (context.batchProgress)
+            context.batchProgress->DocumentsDone(done, count);
         if (context.stopToken.stop_requested()) {
             outcome.stopped = true;
             break;
@@ -49,6 +52,12 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
         AppendToLog(context, "\r\n" + FileHeaderLine(i, count, FileNameOf(path, true)) + "\r\n");
         std::string pdfPath = tempFolderPath + std::to_string(i) + ".pdf";
         const DocumentOutcome document = SplitApplicationDocument(context, path, pdfPath, outputRoot);
+        // A document abandoned by a stop is counted as left, not as failed.
+        if (document.stopped) {
+            outcome.stopped = true;
+            break;
+        }
+        ++done;
         if (document.conversion != office::OfficeStatus::Ok)
             ++outcome.conversionsFailed;
         if (document.noBook)
@@ -56,6 +65,10 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
         outcome.booksWritten += document.booksWritten;
         outcome.booksFailed += document.booksFailed;
     }
+    if (outcome.stopped)
+        AppendToLog(context, BatchStoppedText(count - done));
+    else if (context.batchProgress)
+        context.batchProgress->DocumentsDone(done, count);
 
     if (context.WordDocuments)
         context.WordDocuments->Close();

@@ -39,6 +39,15 @@ public:
     virtual std::int64_t TickCount() = 0;
 };
 
+// How far a batch has come, for a front end that shows it.
+class BatchProgress {
+public:
+    virtual ~BatchProgress() = default;
+    // `done` of the batch's `count` documents are finished; the next one, if
+    // any, is in hand.
+    virtual void DocumentsDone(int done, int count) = 0;
+};
+
 struct AppContext {
     std::string ProgramDirectory;
 
@@ -67,6 +76,7 @@ struct AppContext {
     ProgressLog* progressLog = nullptr;
     MessageBoxDisplay* messageBox = nullptr;
     Clock* clock = nullptr;
+    BatchProgress* batchProgress = nullptr;
 };
 
 // Appends to the context's log, when it has one.

@@ -63,6 +63,12 @@ void WriteBooks(AppContext& context, const std::string& pdfPath, const std::stri
         const BookInfo* book = FindBookByHeading(row.bookName);
         if (!book || row.pages.empty())
             continue;
+        // No book is started after a stop. One being written when it came
+        // goes to a temporary name first, so it is either whole or absent.
+        if (context.stopToken.stop_requested()) {
+            outcome.stopped = true;
+            return;
+        }
         const std::string fileName = BookFileName(row.bookName, claimCount, analysis.inventionTitle);
         const std::string ranges = PageRangeList(row.pages);
         const std::string output = outputFolder + fileName;
@@ -133,6 +139,12 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
         pdfPath = sourcePath;
     else
         wordSections = ConvertWordDocument(context, sourcePath, pdfPath, outcome);
+    // A conversion that a stop ended is no failure of the office: the
+    // document is abandoned and the batch says why.
+    if (context.stopToken.stop_requested()) {
+        outcome.stopped = true;
+        return outcome;
+    }
     if (outcome.conversion != office::OfficeStatus::Ok)
         AppendToLog(context, ConversionFailedText(outcome.conversion));
 
@@ -150,6 +162,12 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
         const int pageRef = pdf.DAFindPage(handle, page);
         pageTexts.push_back(CleanPageText(pdf.DAExtractPageText(handle, pageRef, PageTextLayout)));
         pageSizes.push_back({pdf.DAGetPageWidth(handle, pageRef), pdf.DAGetPageHeight(handle, pageRef)});
+    }
+
+    if (context.stopToken.stop_requested()) {
+        pdf.DACloseFile(handle);
+        outcome.stopped = true;
+        return outcome;
     }
 
     const PageAnalysis analysis = AnalysePages(pageTexts);

@@ -32,6 +32,9 @@ struct DocumentOutcome {
     bool noBook = false;
     int booksWritten = 0;
     int booksFailed = 0;
+    // A stop came while the document was in hand: it was abandoned, nothing
+    // of it was logged after its header, and no book of it is left half done.
+    bool stopped = false;
 };
 
 // `pdfPath`: on entry where a Word source is exported to; for a PDF source it

@@ -1,3 +1,4 @@
+#include "batch/batch_text.h"
 #include "batch/run_five_book_batch.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +54,50 @@ TEST_F(Batch, AStopEndsTheBatchBeforeTheNextFileAndStillClosesTheOffice) {
     const BatchOutcome outcome =
         RunFiveBookBatch(context, {in + "乙.doc", in + "丙.docx"}, root + "/t/", root + "/");
 
-    EXPECT_EQ(log.text, "禾匣尝试调用本地office环境！\r\n√√√√调用本地office环境成功！\r\n");
+    EXPECT_EQ(log.text, "禾匣尝试调用本地office环境！\r\n√√√√调用本地office环境成功！\r\n"
+                        "\r\n××××处理已被停止，剩余2项未处理！\r\n");
     EXPECT_EQ(office.calls, (std::vector<std::string>{"Visible false", "Documents", "Close", "Quit"}));
     ASSERT_EQ(office.plans.size(), 1u);
     EXPECT_TRUE(office.plans[0].stop.stop_requested());
     EXPECT_TRUE(outcome.stopped);
     EXPECT_FALSE(outcome.Succeeded());
     EXPECT_FALSE(context.WordApplication);
+}
+
+// A stop during the conversion of document 3 of 4: the books of 1 and 2
+// stay, 3 is abandoned without an office error, 4 is never started.
+TEST_F(Batch, AStopDuringADocumentAbandonsItAndSaysHowManyWereLeft) {
+    const std::string in = root + "/in/";
+    const std::vector<std::string> names = {"甲.docx", "乙.docx", "丙.docx", "丁.docx"};
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        paths.push_back(in + name);
+        office.documents[in + name] = {TwoBooks, ""};
+    }
+    std::stop_source stop;
+    context.stopToken = stop.get_token();
+    office.onExport = [&](const std::string& name) {
+        if (name == in + "丙.docx")
+            stop.request_stop();
+    };
+    struct RecordingProgress : BatchProgress {
+        std::vector<std::pair<int, int>> seen;
+        void DocumentsDone(int done, int count) override { seen.emplace_back(done, count); }
+    } progress;
+    context.batchProgress = &progress;
+
+    const BatchOutcome outcome = RunFiveBookBatch(context, paths, root + "/t/", in);
+
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.booksWritten, 4);
+    EXPECT_EQ(outcome.conversionsFailed, 0);
+    EXPECT_EQ(pdf->extractCalls.size(), 4u);
+    EXPECT_TRUE(
+        log.text.ends_with(FileHeaderLine(3, 4, "丙.docx") + "\r\n\r\n××××处理已被停止，剩余2项未处理！\r\n"))
+        << log.text;
+    EXPECT_EQ(log.text.find("PDF化失败"), std::string::npos);
+    EXPECT_EQ(office.calls.back(), "Quit");
+    EXPECT_EQ(progress.seen, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}}));
 }
 
 TEST_F(Batch, EachFileGetsItsHeaderAndItsPositionInTheTempFolder) {

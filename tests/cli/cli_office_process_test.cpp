@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "components/office/child_process.h"
@@ -39,9 +40,13 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     // Starts hexia-split on one document, with the fake office first on the
-    // PATH and a TMPDIR of its own.
+    // PATH and a TMPDIR of its own; its log goes to log.txt.
     void Start(office::ChildProcess& program, const std::string& document, const std::string& timeout) {
-        std::vector<std::string> argv = {"env",
+        std::vector<std::string> argv = {"sh",
+                                         "-c",
+                                         "exec \"$@\" > '" + (root / "log.txt").string() + "'",
+                                         "sh",
+                                         "env",
                                          "PATH=" + (root / "bin").string() + ":/usr/bin:/bin",
                                          "HEXIA_HOME=" + (root / "program").string(),
                                          "TMPDIR=" + (root / "tmp").string(),
@@ -105,6 +110,12 @@ TEST_F(SplitProgramWithHungOffice, SigtermStopsTheOfficeAndRemovesTheTempFiles) 
     EXPECT_TRUE(Gone(office));
     EXPECT_EQ(Left(root / "program" / "temp"), std::vector<std::string>());
     EXPECT_EQ(Left(root / "tmp"), std::vector<std::string>());
+    // The log says that the batch was stopped, not that the office failed.
+    std::ifstream in(root / "log.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.find("PDF化失败"), std::string::npos) << log;
+    EXPECT_NE(log.find("申请草稿.docx-"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n××××处理已被停止，剩余1项未处理！\n\n\n处理结束，共用时"), std::string::npos) << log;
 }
 
 TEST_F(SplitProgramWithHungOffice, WhatAKillLeavesGoesWithTheNextRun) {

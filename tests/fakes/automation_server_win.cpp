@@ -19,7 +19,8 @@
 // busy (Open is rejected as busy twice, then answered); hang-first (the first
 // ExportAsFixedFormat of the record never returns); user-word (the instance
 // comes with a document of the user's open); old-wps (the document exports
-// with ExportPdf, as WPS did before ExportAsFixedFormat). ExportAsFixedFormat copies PDF
+// with ExportPdf, as WPS did before ExportAsFixedFormat); slow (each export
+// takes 2 s). ExportAsFixedFormat copies PDF
 // to the output name; Range.Text is the UTF-8 file TEXT.
 #include <windows.h>
 
@@ -219,6 +220,8 @@ protected:
             Sleep(60000); // the client ends this process long before
             Record("hang over");
         }
+        if (mode == L"slow")
+            Sleep(2000); // a conversion that takes a while
         if (parameters->cArgs < 1 || Argument(parameters, 1).vt != VT_BSTR)
             return DISP_E_TYPEMISMATCH;
         return CopyFileW(pdfPath.c_str(), Argument(parameters, 1).bstrVal, FALSE) ? S_OK : E_FAIL;

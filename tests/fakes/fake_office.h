@@ -3,6 +3,7 @@
 // text registered for it. Every call is recorded.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ public:
     std::vector<std::string> calls;       // the Word object model's calls, in order
     std::vector<office::BatchPlan> plans; // what each batch announced before its first document
     int starts = 0;
+    // Called at each export with the document's name, before it is done.
+    std::function<void(const std::string&)> onExport;
 
     explicit FakeOffice(std::shared_ptr<FakePdfComponent> component) : pdf(std::move(component)) {}
 
@@ -40,6 +43,8 @@ public:
     office::OfficeStatus ExportAsFixedFormat(const std::string& outputFileName, int exportFormat) override {
         office.calls.push_back("Export " + name + " -> " + outputFileName + " " +
                                std::to_string(exportFormat));
+        if (office.onExport)
+            office.onExport(name);
         auto it = office.documents.find(name);
         if (it == office.documents.end())
             return office::OfficeStatus::BadArgument;

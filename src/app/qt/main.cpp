@@ -3,6 +3,7 @@
 // line are dropped on the window once it is shown.
 #include <QApplication>
 
+#include "app/batch_thread.h"
 #include "app/drop_intake.h"
 #include "app/qt/command_line_drop.h"
 #include "app/qt/main_window.h"
@@ -52,6 +53,11 @@ int main(int argc, char* argv[]) {
     context.clock = &clock;
     window.SetDropHandler(
         [&context](const std::string& droppedText) { hexia::ProcessDroppedFiles(context, droppedText); });
+    // Drops run on the batch's thread; it is stopped and waited for before
+    // the window goes.
+    hexia::BatchThread batchThread(
+        context, [&window] { window.WakeForBatch(); }, stopSignals.Token());
+    window.AttachBatchThread(&batchThread);
 
     window.show();
     hexia::DropOnWindow(window, hexia::CommandLineFileUrls(QApplication::arguments().mid(1)));

@@ -15,8 +15,8 @@ public:
 
     void Empty() override;
     // Adds the text after the last character, unchanged, and keeps the end in
-    // view. A batch runs on the window's thread, so the window is repainted
-    // here; input waits until the batch is over.
+    // view. The window is repainted here for a batch that runs on the
+    // window's own thread (a drop handler without the batch thread).
     void Append(std::string_view text) override;
 
 private:

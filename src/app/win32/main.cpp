@@ -1,7 +1,8 @@
 // hexia.exe: the desktop program on Windows. Creates the shared objects,
-// shows the main window and hands every drop to the drop intake, on this one
-// thread. Files named on the command line (a context-menu verb, "Send to")
-// are dropped on the window once it is shown.
+// shows the main window and hands every drop to the drop intake, which runs
+// on the batch's thread while this one keeps the window answering. Files named
+// on the command line (a context-menu verb, "Send to") are dropped on the
+// window once it is shown.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/batch_thread.h"
 #include "app/drop_intake.h"
 #include "app/shared_objects.h"
 #include "app/steady_clock.h"
@@ -86,6 +88,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     context.progressLog = &progressLog;
     context.messageBox = &messageBox;
     context.clock = &clock;
+    // Stopped and waited for before the window goes.
+    hexia::BatchThread batchThread(
+        context, [handle = window.Handle()] { PostMessageW(handle, hexia::WM_HEXIA_BATCH, 0, 0); });
+    window.AttachBatchThread(&batchThread);
 
     ShowWindow(window.Handle(), show);
     UpdateWindow(window.Handle());

@@ -4,6 +4,7 @@
 
 #include "app/context_menu_entries.h"
 #include "app/settings_file.h"
+#include "app/win32/dpi_scale.h"
 #include "app/win32/main_window.h"
 #include "app/win32/wide_text.h"
 #include "util/program_directory.h"
@@ -21,7 +22,40 @@ struct SettingsState {
     HWND wordMenuBox = nullptr;
     HWND pdfMenuBox = nullptr;
     bool closed = false;
+    UINT dpi = DesignDpi;
+    HFONT font = nullptr;
 };
+
+// Moved to a monitor of another scaling: the window takes the rectangle that
+// Windows suggests, and every control's place, size and font follow.
+void ApplyDpi(HWND window, SettingsState& state, UINT dpi, const RECT& suggested) {
+    struct Scaling {
+        UINT from, to;
+    } scaling{state.dpi, dpi};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) {
+            const auto& s = *reinterpret_cast<const Scaling*>(data);
+            RECT place;
+            GetWindowRect(child, &place);
+            MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+            const auto at = [&](LONG value) {
+                return MulDiv(static_cast<int>(value), static_cast<int>(s.to), static_cast<int>(s.from));
+            };
+            SetWindowPos(child, nullptr, at(place.left), at(place.top), at(place.right - place.left),
+                         at(place.bottom - place.top), SWP_NOZORDER | SWP_NOACTIVATE);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&scaling));
+    state.dpi = dpi;
+    HFONT old = state.font;
+    state.font = CreateUiFont(dpi);
+    SetFontOfChildren(window, state.font);
+    if (old != nullptr)
+        DeleteObject(old);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 HWND CreateControl(const wchar_t* type, const wchar_t* text, DWORD style, int left, int top, int width,
                    int height, HWND parent, int id) {
@@ -63,6 +97,12 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         }
         break;
+    case WM_DPICHANGED:
+        if (state != nullptr && HIWORD(wParam) != 0) {
+            ApplyDpi(window, *state, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         // The owner is enabled before this window goes, so that it gets the
         // activation back.
@@ -97,30 +137,35 @@ void RegisterClassOnce(HINSTANCE instance) {
 void ShowSettingsWindow(HINSTANCE instance, HWND owner, const std::string& programDirectory) {
     RegisterClassOnce(instance);
     SettingsState state{programDirectory};
+    // Every place and size below is for 96 DPI, scaled to the owner's.
+    const UINT dpi = DpiOf(owner);
+    const auto s = [dpi](int value) { return Scaled(value, dpi); };
     HWND window =
         CreateWindowExW(WS_EX_DLGMODALFRAME, ClassName, L"设置", WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
-                        OuterRect.left, OuterRect.top, OuterRect.right - OuterRect.left,
-                        OuterRect.bottom - OuterRect.top, owner, nullptr, instance, &state);
+                        s(OuterRect.left), s(OuterRect.top), s(OuterRect.right - OuterRect.left),
+                        s(OuterRect.bottom - OuterRect.top), owner, nullptr, instance, &state);
     if (window == nullptr)
         return;
 
-    HWND tabs = CreateControl(WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0, 584, 488, window, 201);
+    HWND tabs =
+        CreateControl(WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0, s(584), s(488), window, 201);
     TCITEMW page{};
     page.mask = TCIF_TEXT;
     page.pszText = const_cast<wchar_t*>(L"建设中");
     SendMessageW(tabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&page));
     // The boxes stand on the page: their places count from the tab control.
     state.wordMenuBox = CreateControl(L"BUTTON", L"将禾匣加入到Word文件的右键快捷菜单",
-                                      BS_AUTOCHECKBOX | WS_TABSTOP, 65, 64, 295, 24, tabs, 202);
+                                      BS_AUTOCHECKBOX | WS_TABSTOP, s(65), s(64), s(295), s(24), tabs, 202);
     state.pdfMenuBox = CreateControl(L"BUTTON", L"将禾匣加入到PDF文件的右键快捷菜单",
-                                     BS_AUTOCHECKBOX | WS_TABSTOP, 65, 114, 295, 24, tabs, 203);
+                                     BS_AUTOCHECKBOX | WS_TABSTOP, s(65), s(114), s(295), s(24), tabs, 203);
     // On the window itself, over the lower right of the tab control.
-    HWND saveButton =
-        CreateControl(L"BUTTON", L"保存", BS_PUSHBUTTON | WS_TABSTOP, 448, 408, 80, 32, window, SaveId);
+    HWND saveButton = CreateControl(L"BUTTON", L"保存", BS_PUSHBUTTON | WS_TABSTOP, s(448), s(408), s(80),
+                                    s(32), window, SaveId);
     SetWindowPos(saveButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-    HFONT font = CreateUiFont();
-    SetFontOfChildren(window, font);
+    state.dpi = dpi;
+    state.font = CreateUiFont(dpi);
+    SetFontOfChildren(window, state.font);
 
     const SettingsOptions options = ReadSettingsOptions(programDirectory);
     SendMessageW(state.wordMenuBox, BM_SETCHECK, options.xz1 ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -145,7 +190,7 @@ void ShowSettingsWindow(HINSTANCE instance, HWND owner, const std::string& progr
     EnableWindow(owner, TRUE);
     if (IsWindow(window))
         DestroyWindow(window);
-    DeleteObject(font);
+    DeleteObject(state.font);
 }
 
 } // namespace hexia

@@ -41,6 +41,36 @@ TEST(MainWindowLayoutFor, FollowsTheOuterSize) {
     }
 }
 
+// The batch's row sits in the band under the log, left of the gear, and
+// overlaps neither them nor itself at any usual size.
+TEST(BatchRowLayoutFor, StandsUnderTheLogLeftOfTheGear) {
+    struct Case {
+        int width, height;
+        QRect bar, stop;
+    };
+    const Case cases[] = {
+        {599, 475, {5, 411, 449, 22}, {459, 411, 70, 22}},
+        {800, 600, {5, 536, 650, 22}, {660, 536, 70, 22}},
+        {1600, 1000, {5, 936, 1450, 22}, {1460, 936, 70, 22}},
+        {300, 200, {5, 136, 150, 22}, {160, 136, 70, 22}},
+    };
+    for (const auto& c : cases) {
+        const BatchRowLayout row = BatchRowLayoutFor(c.width, c.height);
+        const QRect bar(row.barLeft, row.barTop, row.barWidth, BatchRowHeight);
+        const QRect stop(row.stopLeft, row.stopTop, StopButtonWidth, BatchRowHeight);
+        EXPECT_EQ(bar, c.bar) << c.width << " x " << c.height;
+        EXPECT_EQ(stop, c.stop) << c.width << " x " << c.height;
+        const MainWindowLayout layout = MainWindowLayoutFor(c.width, c.height);
+        const QRect log(0, 0, layout.logWidth, layout.logHeight);
+        const QRect gear(layout.buttonLeft, layout.buttonTop, 30, 30);
+        for (const QRect& other : {log, gear}) {
+            EXPECT_FALSE(bar.intersects(other)) << c.width << " x " << c.height;
+            EXPECT_FALSE(stop.intersects(other)) << c.width << " x " << c.height;
+        }
+        EXPECT_FALSE(bar.intersects(stop)) << c.width << " x " << c.height;
+    }
+}
+
 TEST(MainWindow, OpensWithItsTitleTheInstructionsAndItsPlace) {
     TempFolder home;
     MainWindow window(home.String());

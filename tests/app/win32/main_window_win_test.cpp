@@ -1,5 +1,7 @@
 // hexia.exe as the user meets it: its main window's place, size and layout,
-// a drop that runs a batch, a refused drop, and the settings window. The
+// a drop that runs a batch, a refused drop, the settings window, the window
+// during a long batch (it answers, shows progress, stops, asks before it
+// closes), and both windows at 150 % scaling. The
 // program is started as the shell starts it; its windows are found by their
 // titles among the windows of its process and driven by window messages.
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 
 #include "app/drop_intake.h"
 #include "app/main_window_texts.h"
+#include "batch/batch_text.h"
+#include "cli/program_run_win.h"
 #include "util/utf8_path.h"
 
 namespace hexia {
@@ -483,6 +487,245 @@ TEST_F(Win32Window, TheVerbsCommandRunForTwoFilesGivesOneBatchOfTwo) {
         const fs::path books = root / PathFromUtf8("案卷") / PathFromUtf8(book);
         EXPECT_EQ(std::distance(fs::directory_iterator(books), fs::directory_iterator()), 5) << book;
     }
+
+// A batch of Word documents through the stand-in automation server, which
+// takes 2 s for each export.
+class Win32BatchWindow : public Win32Window {
+protected:
+    static constexpr const wchar_t* WordClass = L"{5A1D7E4C-3B2F-4C8E-9D61-0F7A2B3C4D01}";
+    bool registered = false;
+
+    void TearDown() override {
+        if (registered)
+            Server({L"unregister", L"Word.Application", WordClass});
+        Win32Window::TearDown();
+    }
+    static ProgramRun Server(const std::vector<std::wstring>& arguments) {
+        const fs::path tests = fs::path(Win32Window::ThisProgram()).parent_path().parent_path().parent_path();
+        return RunProgram(tests / "cli" / "test_automation_server.exe", arguments);
+    }
+    void RegisterSlowWord() {
+        const std::string fixtures = std::string(HEXIA_SOURCE_DIR) + "/tests/fixtures/word/";
+        const ProgramRun run =
+            Server({L"register", L"Word.Application", WordClass, L"slow", (root / "record.txt").wstring(),
+                    PathFromUtf8(fixtures + "一种智能温控装置.pdf").wstring(),
+                    PathFromUtf8(fixtures + "一种智能温控装置.txt").wstring()});
+        ASSERT_EQ(run.exitCode, 0u) << run.err;
+        registered = true;
+    }
+    // Copies of the sample under these names, for the drop.
+    std::wstring Documents(const std::vector<std::string>& names) {
+        std::wstring drop;
+        for (const std::string& name : names) {
+            const fs::path to = root / "in" / PathFromUtf8(name);
+            fs::create_directories(to.parent_path());
+            fs::copy_file(PathFromUtf8(std::string(HEXIA_SOURCE_DIR) + "/samples/一种智能温控装置.docx"), to);
+            drop += (drop.empty() ? L"" : L"|") + to.wstring();
+        }
+        return drop;
+    }
+    HWND Bar() const { return FindWindowExW(mainWindow, nullptr, PROGRESS_CLASSW, nullptr); }
+    HWND StopButton() const { return FindWindowExW(mainWindow, nullptr, L"Button", L"停止"); }
+    // Documents done as the bar shows them, and of how many.
+    std::pair<int, int> BarShows() const {
+        const auto position = static_cast<int>(SendMessageW(Bar(), PBM_GETPOS, 0, 0));
+        const auto range = static_cast<int>(SendMessageW(Bar(), PBM_GETRANGE, FALSE, 0));
+        return {position / 100, range / 100};
+    }
+    // The stand-in servers that the batch started and that still run.
+    std::vector<DWORD> ServersLeft() {
+        std::vector<DWORD> running;
+        std::ifstream in(root / "record.txt", std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("created pid=", 0) != 0)
+                continue;
+            const DWORD id = static_cast<DWORD>(std::stoul(line.substr(12)));
+            if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id)) {
+                if (WaitForSingleObject(process, 10000) == WAIT_TIMEOUT)
+                    running.push_back(id);
+                CloseHandle(process);
+            }
+        }
+        return running;
+    }
+    // True while the stand-in is inside an export: its record ends with the
+    // call, and the next call has not come.
+    bool Exporting() {
+        std::ifstream in(root / "record.txt", std::ios::binary);
+        std::string line, last;
+        while (std::getline(in, line))
+            last = line;
+        return last.rfind("ExportAsFixedFormat", 0) == 0;
+    }
+    std::vector<std::string> FilesUnder(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().filename() != ".lock")
+                names.push_back(Utf8FromPath(fs::relative(entry.path(), folder)));
+        return names;
+    }
+};
+
+TEST_F(Win32BatchWindow, AnswersDuringTheConversionsShowsProgressAndStopsDuringTheThirdOfFour) {
+    RegisterSlowWord();
+    Start(Documents({"甲.docx", "乙.docx", "丙.docx", "丁.docx"}));
+    ASSERT_NE(WaitFor([&] { return IsWindowVisible(StopButton()) ? StopButton() : nullptr; }, 30s), nullptr);
+    ASSERT_NE(Bar(), nullptr);
+    // Under the log, left of the gear, by the layout rule.
+    EXPECT_EQ(PlaceOf(Bar()), (Place{5, 411, 449, 22}));
+    EXPECT_EQ(PlaceOf(StopButton()), (Place{459, 411, 70, 22}));
+
+    // The window answers within 100 ms while the office converts: asked
+    // while the stand-in is inside an export, answered before it has left it.
+    long long slowest = 0;
+    long long slowestOverall = 0;
+    int answered = 0;
+    int duringExports = 0;
+    for (;;) {
+        const bool exporting = Exporting();
+        const auto sent = std::chrono::steady_clock::now();
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(mainWindow, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result));
+        const long long took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent)
+                .count();
+        slowestOverall = std::max(slowestOverall, took);
+        if (exporting && Exporting()) {
+            slowest = std::max(slowest, took);
+            ++duringExports;
+        }
+        ++answered;
+        if (BarShows() == std::pair{2, 4})
+            break;
+        ASSERT_LT(answered, 2000) << "the bar never showed 2 of 4 but " << BarShows().first << " of "
+                                  << BarShows().second << "; log:\n"
+                                  << Utf8(TextOf(Log()));
+        std::this_thread::sleep_for(20ms);
+    }
+    std::printf("slowest answer during the exports: %lld ms over %d messages (%lld ms over all %d)\n",
+                slowest, duringExports, slowestOverall, answered);
+    EXPECT_LT(slowest, 100);
+    EXPECT_GT(duringExports, 20);
+
+    // Document 3 is in the office's hands now.
+    PostMessageW(StopButton(), BM_CLICK, 0, 0);
+    const std::string log = LogOfEndedBatch();
+    EXPECT_TRUE(WithoutTime(log).ends_with(
+        "\r\n" + FileHeaderLine(3, 4, "丙.docx") +
+        "\r\n\r\n××××处理已被停止，剩余2项未处理！\r\n\r\n\r\n处理结束，共用时…秒！"))
+        << log;
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(root / "in" / PathFromUtf8("甲")), fs::directory_iterator()), 5);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(root / "in" / PathFromUtf8("乙")), fs::directory_iterator()), 5);
+    EXPECT_FALSE(fs::exists(root / "in" / PathFromUtf8("丙")));
+    EXPECT_FALSE(fs::exists(root / "in" / PathFromUtf8("丁")));
+    for (const std::string& name : FilesUnder(root / "in"))
+        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    EXPECT_EQ(FilesUnder(root / "home" / "temp"), std::vector<std::string>());
+    EXPECT_EQ(ServersLeft(), std::vector<DWORD>());
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(StopButton()) && !IsWindowVisible(Bar()); }, 10s));
+    Close();
+}
+
+TEST_F(Win32BatchWindow, ClosingDuringTheBatchAsksAndYesStopsItThenExits) {
+    RegisterSlowWord();
+    Start(Documents({"甲.docx", "乙.docx", "丙.docx"}));
+    const std::wstring title = Wide(MainWindowTitle);
+    const auto ask = [&] {
+        PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+        return WaitFor([&] { return TopWindowOf(program.dwProcessId, L"#32770", title); }, 30s);
+    };
+    HWND question = ask();
+    ASSERT_NE(question, nullptr) << "no question";
+    EXPECT_EQ(Utf8(TextOf(GetDlgItem(question, 0xFFFF))), "处理尚未结束，确定停止并退出吗？");
+    EXPECT_EQ(GetWindow(question, GW_OWNER), mainWindow);
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(question); }, 30s));
+    EXPECT_EQ(WaitForSingleObject(program.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    question = ask();
+    ASSERT_NE(question, nullptr) << "no question the second time";
+    PostMessageW(question, WM_COMMAND, IDYES, 0);
+    ASSERT_EQ(WaitForSingleObject(program.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(program.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ServersLeft(), std::vector<DWORD>());
+    EXPECT_EQ(FilesUnder(root / "home" / "temp"), std::vector<std::string>());
+    EXPECT_FALSE(fs::exists(root / "in" / PathFromUtf8("丙")));
+}
+
+// Wine's system DPI is the prefix's LogPixels, read when a program starts.
+class Win32WindowAt144Dpi : public Win32Window {
+protected:
+    DWORD before = 0;
+    bool hadValue = false;
+
+    void SetUp() override {
+        Win32Window::SetUp();
+        DWORD size = sizeof before;
+        hadValue = RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD,
+                                nullptr, &before, &size) == ERROR_SUCCESS;
+        const DWORD dpi = 144;
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi,
+                                  sizeof dpi),
+                  ERROR_SUCCESS);
+    }
+    void TearDown() override {
+        if (hadValue)
+            RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &before,
+                            sizeof before);
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");
+        Win32Window::TearDown();
+    }
+};
+
+TEST_F(Win32WindowAt144Dpi, BothWindowsScaleAndTheCheckBoxesHoldTheirTexts) {
+    Start();
+    // 1.5 times 599 x 475 at 1.5 times 50, 50.
+    EXPECT_EQ(OuterPlaceOf(mainWindow), (Place{75, 75, 899, 713}));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return PlaceOf(Log()) == Place{0, 0, 876, 600} && PlaceOf(Gear()) == Place{809, 608, 45, 45};
+        },
+        10s))
+        << "log " << PlaceOf(Log()) << ", gear " << PlaceOf(Gear());
+    // The batch's row, hidden now, has its places scaled as well.
+    EXPECT_EQ(PlaceOf(FindWindowExW(mainWindow, nullptr, PROGRESS_CLASSW, nullptr)),
+              (Place{8, 617, 674, 33}));
+    EXPECT_EQ(PlaceOf(FindWindowExW(mainWindow, nullptr, L"Button", L"停止")), (Place{689, 617, 105, 33}));
+
+    PostMessageW(Gear(), BM_CLICK, 0, 0);
+    HWND settings = WaitFor([&] { return TopWindowOf(program.dwProcessId, nullptr, L"设置"); });
+    ASSERT_NE(settings, nullptr) << "no settings window";
+    EXPECT_EQ(OuterPlaceOf(settings), (Place{75, 75, 881, 773}));
+    HWND tabs = FindWindowExW(settings, nullptr, WC_TABCONTROLW, nullptr);
+    // The program's font at 144 DPI: the message font of this program (which
+    // started at 96 DPI) scaled by 1.5.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, 3, 2);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    for (const wchar_t* text :
+         {L"将禾匣加入到Word文件的右键快捷菜单", L"将禾匣加入到PDF文件的右键快捷菜单"}) {
+        HWND box = FindWindowExW(tabs, nullptr, L"Button", text);
+        ASSERT_NE(box, nullptr);
+        SIZE extent{};
+        GetTextExtentPoint32W(screen, text, static_cast<int>(wcslen(text)), &extent);
+        // The box's square and the gap before the text come first.
+        const long needed = extent.cx + MulDiv(GetSystemMetrics(SM_CXMENUCHECK), 3, 2) + 6;
+        EXPECT_GE(PlaceOf(box).width, needed) << Utf8(text);
+    }
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings) && IsWindowEnabled(mainWindow); }, 30s));
     Close();
 }
 
