@@ -487,6 +487,8 @@ TEST_F(Win32Window, TheVerbsCommandRunForTwoFilesGivesOneBatchOfTwo) {
         const fs::path books = root / PathFromUtf8("案卷") / PathFromUtf8(book);
         EXPECT_EQ(std::distance(fs::directory_iterator(books), fs::directory_iterator()), 5) << book;
     }
+    Close();
+}
 
 // A batch of Word documents through the stand-in automation server, which
 // takes 2 s for each export.
