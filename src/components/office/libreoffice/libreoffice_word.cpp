@@ -3,6 +3,7 @@
 #include "components/office/conversion_pool.h"
 #include "components/office/docx_text_reader.h"
 #include "components/office/libreoffice/office_profile.h"
+#include "components/office/libreoffice/profile_lockdown.h"
 #include "components/office/libreoffice/soffice_process_engine.h"
 #include "components/office/libreoffice/uno_engine.h"
 #include "util/file_lock.h"
@@ -207,11 +208,24 @@ private:
         if (!version_.empty()) {
             SeedProfileVersion(profile, version_);
         }
-        return profile;
+        return LockedDown(profile, index);
+    }
+
+    // `profile` once it turns off macros and links; a private profile when
+    // it cannot be written; "" when neither can: no office runs without them.
+    std::string LockedDown(const std::string& profile, int index) {
+        if (SeedProfileSettings(profile, LockedDownSettings())) {
+            return profile;
+        }
+        const std::string fallback = InFolder(workFolder_, "locked-profile-" + std::to_string(index + 1));
+        return SeedProfileSettings(fallback, LockedDownSettings()) ? fallback : std::string();
     }
 
     std::unique_ptr<ConversionEngine> MakeEngine(int index, const ConversionJob& job) {
         const std::string profile = Profile(index);
+        if (profile.empty()) {
+            return nullptr;
+        }
         auto processEngine = [&]() -> std::unique_ptr<ConversionEngine> {
             std::string folder = InFolder(workFolder_, "process-" + std::to_string(index + 1));
             std::error_code ignored;

@@ -1,0 +1,103 @@
+#include "components/office/libreoffice/profile_lockdown.h"
+
+#include "util/process.h"
+#include "util/utf8_path.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace hexia::office {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ItemHead(const ProfileSetting& setting) {
+    return "<item oor:path=\"" + setting.path + "\"><prop oor:name=\"" + setting.name + "\"";
+}
+
+std::string Item(const ProfileSetting& setting) {
+    return ItemHead(setting) + " oor:op=\"fuse\"><value>" + setting.value + "</value></prop></item>\n";
+}
+
+// Removes every item that sets the same property as `setting`.
+void RemoveItems(std::string& text, const ProfileSetting& setting) {
+    const std::string head = ItemHead(setting);
+    for (std::size_t at = text.find(head); at != std::string::npos; at = text.find(head, at)) {
+        std::size_t end = text.find("</item>", at);
+        if (end == std::string::npos) {
+            return;
+        }
+        end += 7;
+        if (end < text.size() && text[end] == '\n') {
+            ++end;
+        }
+        text.erase(at, end - at);
+    }
+}
+
+} // namespace
+
+const std::vector<ProfileSetting>& LockedDownSettings() {
+    static const std::vector<ProfileSetting> settings = {
+        {"/org.openoffice.Office.Common/Security/Scripting", "MacroSecurityLevel", "3"},
+        {"/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "true"},
+        {"/org.openoffice.Office.Common/Security/Scripting", "BlockUntrustedRefererLinks", "true"},
+        {"/org.openoffice.Office.Writer/Content/Update", "Link", "2"},
+    };
+    return settings;
+}
+
+bool SeedProfileSettings(const std::string& profileFolder, const std::vector<ProfileSetting>& settings) {
+    const fs::path user = PathFromUtf8(profileFolder) / "user";
+    const fs::path file = user / "registrymodifications.xcu";
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream read;
+        read << in.rdbuf();
+        text = read.str();
+    }
+    std::string items;
+    bool present = true;
+    for (const ProfileSetting& setting : settings) {
+        present = present && text.find(Item(setting)) != std::string::npos;
+        RemoveItems(text, setting);
+        items += Item(setting);
+    }
+    if (present) {
+        return true;
+    }
+    const std::size_t close = text.rfind("</oor:items>");
+    if (close == std::string::npos) {
+        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+               "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
+               items + "</oor:items>\n";
+    } else {
+        text.insert(close, items);
+    }
+    std::error_code error;
+    fs::create_directories(user, error);
+    // Written beside and renamed: an office never reads half a file.
+    const fs::path temporary =
+        user / ("registrymodifications.xcu.lockdown-" + std::to_string(CurrentProcessId()));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            fs::remove(temporary, error);
+            return false;
+        }
+    }
+    fs::rename(temporary, file, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace hexia::office
