@@ -12,6 +12,10 @@ struct WordSession::Objects {
     ComPtr<IDispatch> application;
     ComPtr<IDispatch> documents;
     std::map<int, ComPtr<IDispatch>> held; // documents and ranges, by id
+    // The value each locked-down setting had before the batch changed it, by
+    // its place in LockedDown; only settings that the suite has and that took
+    // the batch's value are here.
+    std::map<size_t, Variant> found;
 };
 
 namespace {
@@ -20,8 +24,63 @@ namespace {
 // FileName, ConfirmConversions, ReadOnly, AddToRecentFiles, PasswordDocument,
 // PasswordTemplate, Revert, WritePasswordDocument, WritePasswordTemplate,
 // Format, Encoding, Visible.
-constexpr int OpenArguments = 12;
-constexpr int OpenReadOnly = 3;
+//
+// A document that needs a password to open or to write would otherwise wait
+// for it in a dialog that nobody sees, until the time limit. Given a password
+// it fails the call at once (a wrong one), and a document without a password
+// pays no attention to it. This one is used by no real document.
+constexpr wchar_t OpenPassword[] = L"hexia-no-password-f3a1c9";
+
+std::vector<Variant> OpenArgumentsFor(const std::wstring& path, bool visible) {
+    return {
+        Variant::Text(path),
+        Variant::Bool(false), // ConfirmConversions: no "Convert File" dialog
+        Variant::Bool(true),  // ReadOnly: the source is never changed
+        Variant::Bool(false), // AddToRecentFiles: the user's list stays theirs
+        Variant::Text(OpenPassword),
+        Variant::Omitted(),   // PasswordTemplate
+        Variant::Bool(false), // Revert: a document the user has open is not reloaded
+        Variant::Text(OpenPassword),
+        Variant::Omitted(), // WritePasswordTemplate
+        Variant::Omitted(), // Format
+        Variant::Omitted(), // Encoding
+        Variant::Bool(visible),
+    };
+}
+
+// What the batch turns off in the office before its first document, and
+// whether the value outlives the instance (it is kept in the user's profile)
+// and so is given back even to an instance of our own. A suite that lacks one
+// (WPS lacks some) goes on without it.
+struct LockedSetting {
+    bool onOptions; // a property of Application.Options, else of Application
+    const wchar_t* name;
+    long value; // given as a boolean when `isBool`
+    bool isBool;
+    bool kept;
+};
+constexpr LockedSetting LockedDown[] = {
+    // msoAutomationSecurityForceDisable: a document's macros (AutoOpen,
+    // Document_Open) never run. Automation starts Word with every macro on.
+    {false, L"AutomationSecurity", 3, false, false},
+    // wdAlertsNone: an alert takes its default answer instead of waiting on a
+    // hidden instance for a click.
+    {false, L"DisplayAlerts", 0, false, false},
+    // Export is printing to Word: nothing is updated from the fields' or
+    // links' sources (INCLUDETEXT, INCLUDEPICTURE, LINK, linked pictures)
+    // when the document is exported or opened.
+    {true, L"UpdateFieldsAtPrint", 0, true, true},
+    {true, L"UpdateLinksAtPrint", 0, true, true},
+    {true, L"UpdateLinksAtOpen", 0, true, true},
+};
+
+Variant ValueOf(const LockedSetting& setting) {
+    return setting.isBool ? Variant::Bool(setting.value != 0) : Variant::Int(setting.value);
+}
+
+IDispatch* HolderOf(const LockedSetting& setting, IDispatch* application, IDispatch* options) {
+    return setting.onOptions ? options : application;
+}
 
 // Document.Close's SaveChanges: wdDoNotSaveChanges.
 constexpr long DoNotSaveChanges = 0;
@@ -42,17 +101,6 @@ std::wstring FullPath(const std::string& fileName) {
     const DWORD written = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
     full.resize(written < size ? written : 0);
     return full.empty() ? wide : full;
-}
-
-// True when another program holds the file open for writing: the user has it
-// open in Word. The batch then opens it read-only and leaves it as it is.
-bool OpenForWritingElsewhere(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_SHARING_VIOLATION;
-    CloseHandle(file);
-    return false;
 }
 
 OfficeStatus FailureOf(HRESULT result) {
@@ -109,7 +157,45 @@ bool WordSession::Start() {
         EndInstance();
         return false;
     }
+    LockDown();
     return true;
+}
+
+void WordSession::LockDown() {
+    Call(
+        [](Objects& objects) {
+            IDispatch* application = objects.application.Get();
+            Variant options;
+            GetProperty(application, L"Options", options);
+            for (size_t n = 0; n < std::size(LockedDown); ++n) {
+                IDispatch* holder = HolderOf(LockedDown[n], application, options.Dispatch().Get());
+                Variant before;
+                if (!holder || FAILED(GetProperty(holder, LockedDown[n].name, before)))
+                    continue; // the suite has no such setting
+                if (SUCCEEDED(PutProperty(holder, LockedDown[n].name, ValueOf(LockedDown[n]))))
+                    objects.found[n] = std::move(before);
+            }
+        },
+        NextDeadline());
+}
+
+void WordSession::GiveBackSettings(bool ours) {
+    Call(
+        [ours](Objects& objects) {
+            IDispatch* application = objects.application.Get();
+            Variant options;
+            GetProperty(application, L"Options", options);
+            for (auto& [n, before] : objects.found) {
+                // In an instance of our own that is about to quit, only what
+                // the profile keeps matters.
+                if (ours && !LockedDown[n].kept)
+                    continue;
+                if (IDispatch* holder = HolderOf(LockedDown[n], application, options.Dispatch().Get()))
+                    PutProperty(holder, LockedDown[n].name, before);
+            }
+            objects.found.clear();
+        },
+        NextDeadline());
 }
 
 WordSession::Outcome WordSession::Call(std::function<void(Objects&)> work, Deadline deadline) {
@@ -196,7 +282,6 @@ WordSession::Opened WordSession::Open(const std::string& fileName, bool visible,
         return opened;
     }
     const std::wstring path = FullPath(fileName);
-    const bool readOnly = OpenForWritingElsewhere(path);
     struct Result {
         HRESULT result = E_FAIL;
         long before = -1, after = -1;
@@ -209,14 +294,9 @@ WordSession::Opened WordSession::Open(const std::string& fileName, bool visible,
             Variant count;
             if (!ours && SUCCEEDED(GetProperty(objects.documents.Get(), L"Count", count)))
                 result->before = count.Long(-1);
-            std::vector<Variant> arguments;
-            arguments.push_back(Variant::Text(path));
-            for (int argument = 2; argument < OpenArguments; ++argument)
-                arguments.push_back(argument == OpenReadOnly && readOnly ? Variant::Bool(true)
-                                                                         : Variant::Omitted());
-            arguments.push_back(Variant::Bool(visible));
             Variant document;
-            result->result = CallMethod(objects.documents.Get(), L"Open", std::move(arguments), &document);
+            result->result =
+                CallMethod(objects.documents.Get(), L"Open", OpenArgumentsFor(path, visible), &document);
             if (SUCCEEDED(result->result) && document.Dispatch())
                 objects.held[id] = document.Dispatch();
             else if (SUCCEEDED(result->result))
@@ -319,8 +399,11 @@ void WordSession::CloseDocuments() {
 }
 
 void WordSession::Quit() {
+    // The user's Word goes on running with the user's settings; ours is given
+    // back what its profile keeps, before it saves it as it quits.
+    GiveBackSettings(ours_);
     if (!ours_)
-        return; // the user's Word goes on running
+        return;
     quitSent_ = Call([](Objects& objects) { CallMethod(objects.application.Get(), L"Quit"); },
                      NextDeadline()) == Outcome::Done;
 }

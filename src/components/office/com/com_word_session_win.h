@@ -64,6 +64,13 @@ private:
     void EndInstance();
     // A new instance after one was ended, set up as the batch set up the first.
     bool Restart();
+    // Turns off, in a new instance and before any document, what a document
+    // could use to run code, wait for a hidden dialog or pull in files and
+    // addresses, noting the values it found.
+    void LockDown();
+    // Puts back the values LockDown found: all of them in the user's Word
+    // (`ours` false), those that the user's profile keeps in our own.
+    void GiveBackSettings(bool ours);
     int NewId() { return nextId_++; }
 
     const std::wstring progId_;
