@@ -103,6 +103,9 @@ std::string ConversionFailedText(office::OfficeStatus status) {
     case office::OfficeStatus::BadArgument:
         reason = "office无法打开该文档，可能已加密、受密码保护或已损坏！";
         break;
+    case office::OfficeStatus::ShareLink:
+        reason = "文档中有指向网络共享的链接，为免泄露网络凭据，未交office打开！";
+        break;
     }
     return std::string("××××PDF化失败：") + reason + "\r\n";
 }

@@ -308,6 +308,30 @@ TEST_F(WordAutomation, AProtectedDocumentFailsAtOnceAndTheNextConverts) {
     EXPECT_EQ(std::count(record.begin(), record.end(), "waiting for a password"), 0);
 }
 
+TEST_F(WordAutomation, ADocumentLinkedToANetworkShareIsNeverOpened) {
+    // Word would fetch its picture from the share, signing in with the
+    // user's credentials.
+    Register(L"Word.Application", WordClass, L"normal");
+    fs::create_directories(root / "in" / "share");
+    const fs::path linked = root / "in" / "share" / PathFromUtf8("一种智能温控装置.docx");
+    fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "office" / "linked-images.docx", linked);
+    const fs::path docx = Place("一种智能温控装置.docx");
+    const ProgramRun run = Split({linked, docx});
+    EXPECT_EQ(run.exitCode, 1u);
+    const std::string header = "--------当前处理第%d/2项：一种智能温控装置.docx" + std::string(44, '-');
+    EXPECT_EQ(run.out,
+              Started + "\r\n" + std::regex_replace(header, std::regex("%d"), "1") +
+                  "\r\n××××PDF化失败：文档中有指向网络共享的链接，为免泄露网络凭据，未交office打开！\r\n"
+                  "\r\n说明书主题：   权项数：未获取\r\n"
+                  "\r\n√√√√PDF化后共0页\r\n\r\n" +
+                  SampleLog(std::regex_replace(header, std::regex("%d"), "2")) + Ended);
+    const std::vector<std::string> record = Record();
+    EXPECT_EQ(std::count_if(record.begin(), record.end(),
+                            [](const std::string& line) { return line.rfind("Open ", 0) == 0; }),
+              1)
+        << ::testing::PrintToString(record);
+}
+
 TEST_F(WordAutomation, TheSuiteTheBatchStartedEndsWithTheProgramHoweverItEnds) {
     // The first export never returns, and the time limit is far: only the end
     // of hexia-split can end the suite.

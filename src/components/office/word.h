@@ -24,6 +24,7 @@ enum class OfficeStatus {
     ExitFailed,  // it exited with a non-zero code or crashed
     NoOutput,    // it finished but produced no file
     BadArgument, // unsupported format, unreadable source and the like
+    ShareLink,   // not opened: it links to a network share (see network_share_links.h)
 };
 
 class TextRange {

@@ -1,6 +1,7 @@
 #include "components/office/com/com_word_session_win.h"
 
 #include "components/office/com/com_dispatch_win.h"
+#include "components/office/network_share_links.h"
 
 #include <filesystem>
 #include <map>
@@ -277,6 +278,12 @@ bool WordSession::GetDocuments() {
 
 WordSession::Opened WordSession::Open(const std::string& fileName, bool visible, Deadline deadline) {
     Opened opened;
+    // Word would fetch what such a link names, signing in to its host with
+    // the user's credentials; no setting of Word's keeps it from doing so.
+    if (DocumentLinksToNetworkShare(fileName)) {
+        opened.status = OfficeStatus::ShareLink;
+        return opened;
+    }
     if (!running_ && !Restart()) {
         opened.status = OfficeStatus::StartFailed;
         return opened;
