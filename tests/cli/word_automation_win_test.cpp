@@ -56,6 +56,18 @@ const std::string NotStarted =
 const std::string Ended = "\r\n\r\n处理结束，共用时…秒！\r\n";
 const std::string OneOfOne = "--------当前处理第1/1项：一种智能温控装置.docx" + std::string(44, '-');
 
+// The log of a batch of two copies of the sample in which the first fails
+// for `reason` and the second is split.
+std::string FirstFailsLog(const std::string& reason) {
+    const std::string header = "--------当前处理第%d/2项：一种智能温控装置.docx" + std::string(44, '-');
+    return Started + "\r\n" + std::regex_replace(header, std::regex("%d"), "1") + "\r\n××××PDF化失败：" +
+           reason +
+           "\r\n"
+           "\r\n说明书主题：   权项数：未获取\r\n"
+           "\r\n√√√√PDF化后共0页\r\n\r\n" +
+           SampleLog(std::regex_replace(header, std::regex("%d"), "2")) + Ended;
+}
+
 const std::pair<std::string, int> SampleBooks[] = {
     {"100001(权项数10)权利要求书_一种智能温控装置.pdf", 2},
     {"100002说明书_一种智能温控装置.pdf", 3},
@@ -252,12 +264,7 @@ TEST_F(WordAutomation, AHungWordIsEndedAtTheLimitAndTheNextDocumentGetsAFreshOne
     const ProgramRun run = Split({first, second});
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.exitCode, 1u);
-    const std::string header = "--------当前处理第%d/2项：一种智能温控装置.docx" + std::string(44, '-');
-    EXPECT_EQ(run.out, Started + "\r\n" + std::regex_replace(header, std::regex("%d"), "1") +
-                           "\r\n××××PDF化失败：office转换超时，已被终止！\r\n"
-                           "\r\n说明书主题：   权项数：未获取\r\n"
-                           "\r\n√√√√PDF化后共0页\r\n\r\n" +
-                           SampleLog(std::regex_replace(header, std::regex("%d"), "2")) + Ended);
+    EXPECT_EQ(run.out, FirstFailsLog("office转换超时，已被终止！"));
     EXPECT_LT(took, std::chrono::seconds(20));
     // The hung instance never came back from its export: it was ended. The
     // next document went to a new instance, set up as the first was.
@@ -295,12 +302,7 @@ TEST_F(WordAutomation, AProtectedDocumentFailsAtOnceAndTheNextConverts) {
     const ProgramRun run = Split({locked, open});
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.exitCode, 1u);
-    const std::string header = "--------当前处理第%d/2项：一种智能温控装置.docx" + std::string(44, '-');
-    EXPECT_EQ(run.out, Started + "\r\n" + std::regex_replace(header, std::regex("%d"), "1") +
-                           "\r\n××××PDF化失败：office无法打开该文档，可能已加密、受密码保护或已损坏！\r\n"
-                           "\r\n说明书主题：   权项数：未获取\r\n"
-                           "\r\n√√√√PDF化后共0页\r\n\r\n" +
-                           SampleLog(std::regex_replace(header, std::regex("%d"), "2")) + Ended);
+    EXPECT_EQ(run.out, FirstFailsLog("office无法打开该文档，可能已加密、受密码保护或已损坏！"));
     EXPECT_LT(took, std::chrono::seconds(20));
     const std::vector<std::string> record = Record();
     EXPECT_EQ(std::count(record.begin(), record.end(), "wrong password"), 1)
@@ -318,13 +320,7 @@ TEST_F(WordAutomation, ADocumentLinkedToANetworkShareIsNeverOpened) {
     const fs::path docx = Place("一种智能温控装置.docx");
     const ProgramRun run = Split({linked, docx});
     EXPECT_EQ(run.exitCode, 1u);
-    const std::string header = "--------当前处理第%d/2项：一种智能温控装置.docx" + std::string(44, '-');
-    EXPECT_EQ(run.out,
-              Started + "\r\n" + std::regex_replace(header, std::regex("%d"), "1") +
-                  "\r\n××××PDF化失败：文档中有指向网络共享的链接，为免泄露网络凭据，未交office打开！\r\n"
-                  "\r\n说明书主题：   权项数：未获取\r\n"
-                  "\r\n√√√√PDF化后共0页\r\n\r\n" +
-                  SampleLog(std::regex_replace(header, std::regex("%d"), "2")) + Ended);
+    EXPECT_EQ(run.out, FirstFailsLog("文档中有指向网络共享的链接，为免泄露网络凭据，未交office打开！"));
     const std::vector<std::string> record = Record();
     EXPECT_EQ(std::count_if(record.begin(), record.end(),
                             [](const std::string& line) { return line.rfind("Open ", 0) == 0; }),

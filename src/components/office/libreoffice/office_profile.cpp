@@ -75,15 +75,21 @@ bool SeedProfileVersion(const std::string& profileFolder, const std::string& ver
             text.erase(begin, after - begin);
         }
     }
+    return WriteProfileItems(profileFolder, std::move(text), item);
+}
+
+bool WriteProfileItems(const std::string& profileFolder, std::string text, const std::string& items) {
+    const fs::path user = PathFromUtf8(profileFolder) / "user";
+    const fs::path file = user / "registrymodifications.xcu";
     const std::size_t close = text.rfind("</oor:items>");
     if (close == std::string::npos) {
         text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
                "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
-               item + "</oor:items>\n";
+               items + "</oor:items>\n";
     } else {
-        text.insert(close, item);
+        text.insert(close, items);
     }
     std::error_code error;
     fs::create_directories(user, error);

@@ -19,6 +19,12 @@ std::string InstalledOfficeVersion(const std::string& programFolder);
 // could not be written.
 bool SeedProfileVersion(const std::string& profileFolder, const std::string& version);
 
+// Writes `text`, the content of `profileFolder`'s registrymodifications.xcu,
+// back with `items` added at its end (a new file with only them when `text`
+// has none). Written beside and renamed, so that a profile is never left with
+// half a file. False when it could not be written.
+bool WriteProfileItems(const std::string& profileFolder, std::string text, const std::string& items);
+
 // Locks `profile`'s lock file beside it for this process. -1 when another
 // batch holds it (or it cannot be locked).
 int LockProfile(const std::string& profile);

@@ -1,6 +1,7 @@
 #include "components/office/libreoffice/profile_lockdown.h"
 
-#include "util/process.h"
+#include "components/office/libreoffice/office_profile.h"
+
 #include "util/utf8_path.h"
 
 #include <filesystem>
@@ -50,8 +51,7 @@ const std::vector<ProfileSetting>& LockedDownSettings() {
 }
 
 bool SeedProfileSettings(const std::string& profileFolder, const std::vector<ProfileSetting>& settings) {
-    const fs::path user = PathFromUtf8(profileFolder) / "user";
-    const fs::path file = user / "registrymodifications.xcu";
+    const fs::path file = PathFromUtf8(profileFolder) / "user" / "registrymodifications.xcu";
     std::string text;
     {
         std::ifstream in(file, std::ios::binary);
@@ -69,35 +69,7 @@ bool SeedProfileSettings(const std::string& profileFolder, const std::vector<Pro
     if (present) {
         return true;
     }
-    const std::size_t close = text.rfind("</oor:items>");
-    if (close == std::string::npos) {
-        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-               "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
-               items + "</oor:items>\n";
-    } else {
-        text.insert(close, items);
-    }
-    std::error_code error;
-    fs::create_directories(user, error);
-    // Written beside and renamed: an office never reads half a file.
-    const fs::path temporary =
-        user / ("registrymodifications.xcu.lockdown-" + std::to_string(CurrentProcessId()));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    fs::rename(temporary, file, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return WriteProfileItems(profileFolder, std::move(text), items);
 }
 
 } // namespace hexia::office

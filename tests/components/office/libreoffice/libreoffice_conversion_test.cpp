@@ -32,27 +32,14 @@ std::string BreaksBody() {
 
 const std::string BreaksText = "权利要求书\r1. 一种装置。\r\f\r说明书\r正文\tx\r节末\f说明书摘要\r";
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, got);
-        }
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 int PageCount(const std::string& pdf) {
-    std::string info = Output("pdfinfo '" + pdf + "' 2>/dev/null");
+    std::string info = testing::CommandOutput("pdfinfo '" + pdf + "' 2>/dev/null");
     auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
 std::string FirstPageText(const std::string& pdf) {
-    return Output("pdftotext -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+    return testing::CommandOutput("pdftotext -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
 }
 
 // Office processes started with this profile.

@@ -36,19 +36,6 @@ using testing::TempDir;
 constexpr int FixturePort = 47391;
 const std::string Marker = "HEXIA-INCLUDED-FILE-5d1c";
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, got);
-        }
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -152,11 +139,11 @@ TEST_P(UntrustedDocuments, ReadNoFileFetchNoAddressAndRunNoMacro) {
         EXPECT_EQ(text.find(Marker), std::string::npos) << text;
         if (std::string(name).find(".docx") != std::string::npos) {
             ASSERT_EQ(status, OfficeStatus::Ok);
-            const std::string pdfText = Output("pdftotext '" + pdf + "' - 2>/dev/null");
+            const std::string pdfText = testing::CommandOutput("pdftotext '" + pdf + "' - 2>/dev/null");
             EXPECT_NE(pdfText.find("权利要求书"), std::string::npos) << pdfText;
             EXPECT_EQ(pdfText.find(Marker), std::string::npos) << pdfText;
             // No picture in the book: neither fetched nor read from beside the document.
-            const std::string images = Output("pdfimages -list '" + pdf + "' 2>/dev/null");
+            const std::string images = testing::CommandOutput("pdfimages -list '" + pdf + "' 2>/dev/null");
             EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
         }
     }
