@@ -3,6 +3,7 @@
 #include "components/office/com/com_dispatch_win.h"
 #include "components/office/network_share_links.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -89,6 +90,10 @@ constexpr long DoNotSaveChanges = 0;
 // What a thread that is caught in a hung call is given to come free once its
 // server has been ended.
 constexpr auto FreeAfterEnd = std::chrono::seconds(2);
+
+// How long giving the settings back may take, also in a batch that is being
+// stopped.
+constexpr auto GiveBackTime = std::chrono::seconds(10);
 
 // How long an instance that was told to quit may take to exit, in milliseconds.
 constexpr DWORD QuitTime = 10000;
@@ -196,14 +201,16 @@ void WordSession::GiveBackSettings(bool ours) {
             }
             objects.found.clear();
         },
-        NextDeadline());
+        // Also when the batch is being stopped: the user's Word keeps running.
+        std::min(NextDeadline(), std::chrono::steady_clock::now() + GiveBackTime), false);
 }
 
-WordSession::Outcome WordSession::Call(std::function<void(Objects&)> work, Deadline deadline) {
+WordSession::Outcome WordSession::Call(std::function<void(Objects&)> work, Deadline deadline,
+                                       bool stoppable) {
     if (!running_ || !thread_ || !objects_)
         return Outcome::NotRunning;
-    const bool finished =
-        thread_->Run([work = std::move(work), objects = objects_] { work(*objects); }, deadline, stop_);
+    const bool finished = thread_->Run([work = std::move(work), objects = objects_] { work(*objects); },
+                                       deadline, stoppable ? stop_ : std::stop_token());
     if (finished)
         return Outcome::Done;
     EndInstance();

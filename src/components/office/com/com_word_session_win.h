@@ -58,8 +58,8 @@ public:
 private:
     enum class Outcome { Done, TimedOut, NotRunning };
     // Runs `work` on the instance's thread; ends the instance when it misses
-    // `deadline`.
-    Outcome Call(std::function<void(Objects&)> work, Deadline deadline);
+    // `deadline`, or when a stop is requested and `stoppable`.
+    Outcome Call(std::function<void(Objects&)> work, Deadline deadline, bool stoppable = true);
     // Ends the instance (the process when it is ours) and forgets its objects.
     void EndInstance();
     // A new instance after one was ended, set up as the batch set up the first.
