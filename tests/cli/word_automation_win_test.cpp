@@ -413,19 +413,19 @@ TEST_F(WordAutomation, TheUsersOwnWordAndDocumentAreLeftAsTheyWere) {
     const ProgramRun run = Split({docx});
     CloseHandle(lock);
     EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
-    // Locked down before its first document as any instance; shown again
-    // once the batch sees whose Word it is; the document opened read-only;
+    // Locked down before its first document as any instance; shown again,
+    // with its alerts, once the batch sees whose Word it is; the document
+    // opened read-only;
     // only the batch's document closed, unsaved; every setting given back as
     // the user had it; Word not told to quit; every object the batch had let go.
-    ExpectCalls(Record(),
-                Joined({{"created pid=[0-9]+"},
-                        LockDown,
-                        {"Visible put false", "Documents", "Count 1", "Visible put true", "Count 1",
-                         OpenCall(Quoted(docx)), "Count 2", "ExportAsFixedFormat args=2 " + AnyPdf + " 17",
-                         "Range args=0", "Text", "Document.Close args=1 save=0", "put AutomationSecurity 1",
-                         "put DisplayAlerts -1"},
-                        OptionsBack,
-                        {"exit live=0"}}));
+    ExpectCalls(Record(), Joined({{"created pid=[0-9]+"},
+                                  LockDown,
+                                  {"Visible put false", "Documents", "Count 1", "Visible put true",
+                                   "put DisplayAlerts -1", "Count 1", OpenCall(Quoted(docx)), "Count 2",
+                                   "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
+                                   "Document.Close args=1 save=0", "put AutomationSecurity 1"},
+                                  OptionsBack,
+                                  {"exit live=0"}}));
 }
 
 } // namespace

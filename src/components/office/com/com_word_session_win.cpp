@@ -59,21 +59,23 @@ struct LockedSetting {
     const wchar_t* name;
     long value; // given as a boolean when `isBool`
     bool isBool;
-    bool kept;
+    bool kept;       // the user's profile keeps it
+    bool hiddenOnly; // needed only while nobody sees the instance's dialogs
 };
 constexpr LockedSetting LockedDown[] = {
     // msoAutomationSecurityForceDisable: a document's macros (AutoOpen,
     // Document_Open) never run. Automation starts Word with every macro on.
-    {false, L"AutomationSecurity", 3, false, false},
+    {false, L"AutomationSecurity", 3, false, false, false},
     // wdAlertsNone: an alert takes its default answer instead of waiting on a
-    // hidden instance for a click.
-    {false, L"DisplayAlerts", 0, false, false},
+    // hidden instance for a click. The user's Word, shown again, gets its
+    // alerts back at once: the user may be answering them.
+    {false, L"DisplayAlerts", 0, false, false, true},
     // Export is printing to Word: nothing is updated from the fields' or
     // links' sources (INCLUDETEXT, INCLUDEPICTURE, LINK, linked pictures)
     // when the document is exported or opened.
-    {true, L"UpdateFieldsAtPrint", 0, true, true},
-    {true, L"UpdateLinksAtPrint", 0, true, true},
-    {true, L"UpdateLinksAtOpen", 0, true, true},
+    {true, L"UpdateFieldsAtPrint", 0, true, true, false},
+    {true, L"UpdateLinksAtPrint", 0, true, true, false},
+    {true, L"UpdateLinksAtOpen", 0, true, true, false},
 };
 
 Variant ValueOf(const LockedSetting& setting) {
@@ -185,21 +187,23 @@ void WordSession::LockDown() {
         NextDeadline());
 }
 
-void WordSession::GiveBackSettings(bool ours) {
+void WordSession::GiveBackSettings(GiveBack which) {
     Call(
-        [ours](Objects& objects) {
+        [which](Objects& objects) {
             IDispatch* application = objects.application.Get();
             Variant options;
             GetProperty(application, L"Options", options);
-            for (auto& [n, before] : objects.found) {
-                // In an instance of our own that is about to quit, only what
-                // the profile keeps matters.
-                if (ours && !LockedDown[n].kept)
+            for (auto found = objects.found.begin(); found != objects.found.end();) {
+                const LockedSetting& setting = LockedDown[found->first];
+                if ((which == GiveBack::Kept && !setting.kept) ||
+                    (which == GiveBack::HiddenOnly && !setting.hiddenOnly)) {
+                    ++found;
                     continue;
-                if (IDispatch* holder = HolderOf(LockedDown[n], application, options.Dispatch().Get()))
-                    PutProperty(holder, LockedDown[n].name, before);
+                }
+                if (IDispatch* holder = HolderOf(setting, application, options.Dispatch().Get()))
+                    PutProperty(holder, setting.name, found->second);
+                found = objects.found.erase(found);
             }
-            objects.found.clear();
         },
         // Also when the batch is being stopped: the user's Word keeps running.
         std::min(NextDeadline(), std::chrono::steady_clock::now() + GiveBackTime), false);
@@ -276,10 +280,12 @@ bool WordSession::GetDocuments() {
     ours_ = *count == 0 || (*count < 0 && process_.Known());
     // The batch hid it before it could know: the user's Word is shown again,
     // as a Word with the user's documents in it was.
-    if (*count > 0 && !visible_)
+    if (*count > 0 && !visible_) {
         Call(
             [](Objects& objects) { PutProperty(objects.application.Get(), L"Visible", Variant::Bool(true)); },
             NextDeadline());
+        GiveBackSettings(GiveBack::HiddenOnly);
+    }
     return true;
 }
 
@@ -415,7 +421,7 @@ void WordSession::CloseDocuments() {
 void WordSession::Quit() {
     // The user's Word goes on running with the user's settings; ours is given
     // back what its profile keeps, before it saves it as it quits.
-    GiveBackSettings(ours_);
+    GiveBackSettings(ours_ ? GiveBack::Kept : GiveBack::All);
     if (!ours_)
         return;
     quitSent_ = Call([](Objects& objects) { CallMethod(objects.application.Get(), L"Quit"); },

@@ -68,9 +68,12 @@ private:
     // could use to run code, wait for a hidden dialog or pull in files and
     // addresses, noting the values it found.
     void LockDown();
-    // Puts back the values LockDown found: all of them in the user's Word
-    // (`ours` false), those that the user's profile keeps in our own.
-    void GiveBackSettings(bool ours);
+    // Puts back values that LockDown found: those that the user's profile
+    // keeps (in our own instance before it quits), those needed only while
+    // the instance is hidden (in the user's Word, once it is shown again), or
+    // all that are left (in the user's Word at the end of the batch).
+    enum class GiveBack { Kept, HiddenOnly, All };
+    void GiveBackSettings(GiveBack which);
     int NewId() { return nextId_++; }
 
     const std::wstring progId_;
