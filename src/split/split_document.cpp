@@ -116,6 +116,9 @@ std::string ConversionFailedText(office::OfficeStatus status) {
     case office::OfficeStatus::TooLarge:
         reason = "文档正文解压后超过64MB，疑为恶意文件，未交office转换！";
         break;
+    case office::OfficeStatus::ShareLink:
+        reason = "文档中有指向网络共享的链接，为免泄露网络凭据，未交office打开！";
+        break;
     }
     return std::string("××××PDF化失败：") + reason + "\r\n";
 }

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +55,18 @@ const std::string NotStarted =
     "禾匣尝试调用本地office环境！\r\n××××调用本地office环境失败！\r\n可能是office未正确安装。\r\n";
 const std::string Ended = "\r\n\r\n处理结束，共用时…秒！\r\n";
 const std::string OneOfOne = "--------当前处理第1/1项：一种智能温控装置.docx" + std::string(44, '-');
+
+// The log of a batch of two copies of the sample in which the first fails
+// for `reason` and the second is split.
+std::string FirstFailsLog(const std::string& reason) {
+    const std::string header = "--------当前处理第%d/2项：一种智能温控装置.docx" + std::string(44, '-');
+    return Started + "\r\n" + std::regex_replace(header, std::regex("%d"), "1") + "\r\n××××PDF化失败：" +
+           reason +
+           "\r\n"
+           "\r\n说明书主题：   权项数：未获取\r\n"
+           "\r\n√√√√PDF化后共0页\r\n\r\n" +
+           SampleLog(std::regex_replace(header, std::regex("%d"), "2")) + Ended;
+}
 
 const std::pair<std::string, int> SampleBooks[] = {
     {"100001(权项数10)权利要求书_一种智能温控装置.pdf", 2},
@@ -165,6 +178,32 @@ std::string Quoted(const fs::path& path) {
 
 const std::string AnyPdf = R"(\S*\\[0-9]+\.pdf)";
 
+// Put before the first document of every instance: macros off, no alerts, no
+// field or link updated at export or at open.
+const std::vector<std::string> LockDown = {"put AutomationSecurity 3", "put DisplayAlerts 0",
+                                           "put UpdateFieldsAtPrint false", "put UpdateLinksAtPrint false",
+                                           "put UpdateLinksAtOpen false"};
+// Given back before the instance quits: the options that the user's profile keeps.
+const std::vector<std::string> OptionsBack = {"put UpdateFieldsAtPrint true", "put UpdateLinksAtPrint true",
+                                              "put UpdateLinksAtOpen true"};
+
+// Open's twelve arguments: no conversion dialog, read-only, not in the recent
+// files, a password that no document has for opening and for writing, no
+// reload, hidden; PasswordTemplate, WritePasswordTemplate, Format and Encoding
+// left out.
+std::string OpenCall(const std::string& file) {
+    const std::string password = "hexia-no-password-f3a1c9";
+    return "Open args=12 1=" + file + " 2=false 3=true 4=false 5=" + password + " 7=false 8=" + password +
+           " 12=false omitted=4";
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 TEST_F(WordAutomation, AWordBatchGivesTheLogAndBooksOfLinuxAndMakesExactlyWordsCalls) {
     for (const wchar_t* progId : {L"Word.Application", L"KWPS.Application"}) {
         SCOPED_TRACE(Utf8FromPath(progId));
@@ -178,10 +217,13 @@ TEST_F(WordAutomation, AWordBatchGivesTheLogAndBooksOfLinuxAndMakesExactlyWordsC
         const fs::path books = root / "in" / PathFromUtf8("一种智能温控装置");
         for (const auto& [name, pages] : SampleBooks)
             EXPECT_EQ(PageCount(books / PathFromUtf8(name)), pages) << name;
-        ExpectCalls(Record(), {"created pid=[0-9]+", "Visible put false", "Documents", "Count 0",
-                               "Open args=12 1=" + Quoted(docx) + " 12=false omitted=10",
-                               "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
-                               "Documents.Close args=0", "Quit args=0", "exit live=0 after Quit"});
+        ExpectCalls(Record(), Joined({{"created pid=[0-9]+"},
+                                      LockDown,
+                                      {"Visible put false", "Documents", "Count 0", OpenCall(Quoted(docx)),
+                                       "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
+                                       "Documents.Close args=0"},
+                                      OptionsBack,
+                                      {"Quit args=0", "exit live=0 after Quit"}}));
         TearDown();
         registered.clear();
         SetUp();
@@ -193,10 +235,10 @@ TEST_F(WordAutomation, AnOldWpsExportsWithExportPdf) {
     const fs::path docx = Place("一种智能温控装置.docx");
     const ProgramRun run = Split({docx});
     EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
-    ExpectCalls(Record(),
-                {"created pid=[0-9]+", "Visible put false", "Documents", "Count 0",
-                 "Open args=12 1=" + Quoted(docx) + " 12=false omitted=10", "ExportPdf args=1 " + AnyPdf,
-                 "Range args=0", "Text", "Documents.Close args=0", "Quit args=0", "exit live=0 after Quit"});
+    // It has no AutomationSecurity and no Options: the batch goes on without them.
+    ExpectCalls(Record(), {"created pid=[0-9]+", "put DisplayAlerts 0", "Visible put false", "Documents",
+                           "Count 0", OpenCall(Quoted(docx)), "ExportPdf args=1 " + AnyPdf, "Range args=0",
+                           "Text", "Documents.Close args=0", "Quit args=0", "exit live=0 after Quit"});
 }
 
 TEST_F(WordAutomation, AWordThatIsBusyIsAskedAgain) {
@@ -204,10 +246,10 @@ TEST_F(WordAutomation, AWordThatIsBusyIsAskedAgain) {
     const ProgramRun run = Split({Place("一种智能温控装置.docx")});
     EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
     const std::vector<std::string> record = Record();
-    ASSERT_GE(record.size(), 7u);
-    EXPECT_EQ(record[4], "rejected Open as busy");
-    EXPECT_EQ(record[5], "rejected Open as busy");
-    EXPECT_EQ(record[6].rfind("Open args=12 ", 0), 0u) << record[6];
+    ASSERT_GE(record.size(), 12u);
+    EXPECT_EQ(record[9], "rejected Open as busy");
+    EXPECT_EQ(record[10], "rejected Open as busy");
+    EXPECT_EQ(record[11].rfind("Open args=12 ", 0), 0u) << record[11];
     EXPECT_EQ(record.back(), "exit live=0 after Quit");
 }
 
@@ -222,29 +264,105 @@ TEST_F(WordAutomation, AHungWordIsEndedAtTheLimitAndTheNextDocumentGetsAFreshOne
     const ProgramRun run = Split({first, second});
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.exitCode, 1u);
-    const std::string header = "--------当前处理第%d/2项：一种智能温控装置.docx" + std::string(44, '-');
-    EXPECT_EQ(run.out, Started + "\r\n" + std::regex_replace(header, std::regex("%d"), "1") +
-                           "\r\n××××PDF化失败：office转换超时，已被终止！\r\n"
-                           "\r\n说明书主题：   权项数：未获取\r\n"
-                           "\r\n√√√√PDF化后共0页\r\n\r\n" +
-                           SampleLog(std::regex_replace(header, std::regex("%d"), "2")) + Ended);
+    EXPECT_EQ(run.out, FirstFailsLog("office转换超时，已被终止！"));
     EXPECT_LT(took, std::chrono::seconds(20));
     // The hung instance never came back from its export: it was ended. The
     // next document went to a new instance, set up as the first was.
     const std::vector<std::string> record = Record();
     ExpectCalls(record,
-                {"created pid=[0-9]+", "Visible put false", "Documents", "Count 0",
-                 "Open args=12 .* omitted=10", "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "hanging",
-                 "created pid=[0-9]+", "Visible put false", "Documents", "Count 0",
-                 "Open args=12 .* omitted=10", "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0",
-                 "Text", "Documents.Close args=0", "Quit args=0", "exit live=0 after Quit"});
-    EXPECT_NE(record[0], record[7]);
+                Joined({{"created pid=[0-9]+"},
+                        LockDown,
+                        {"Visible put false", "Documents", "Count 0", "Open args=12 .* omitted=4",
+                         "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "hanging", "created pid=[0-9]+"},
+                        LockDown,
+                        {"Visible put false", "Documents", "Count 0", "Open args=12 .* omitted=4",
+                         "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
+                         "Documents.Close args=0"},
+                        OptionsBack,
+                        {"Quit args=0", "exit live=0 after Quit"}}));
+    EXPECT_NE(record[0], record[12]);
     // Ended, not left hanging: its process is gone.
     const DWORD hungPid = static_cast<DWORD>(std::stoul(record[0].substr(record[0].find('=') + 1)));
     HANDLE hung = OpenProcess(SYNCHRONIZE, FALSE, hungPid);
     EXPECT_TRUE(hung == nullptr || WaitForSingleObject(hung, 0) == WAIT_OBJECT_0);
     if (hung)
         CloseHandle(hung);
+}
+
+TEST_F(WordAutomation, AProtectedDocumentFailsAtOnceAndTheNextConverts) {
+    // Without a password in Open it would wait behind a hidden prompt until
+    // the time limit, and be reported as timed out.
+    Register(L"Word.Application", WordClass, L"password");
+    SetEnvironmentVariableW(L"HEXIA_OFFICE_TIMEOUT", L"30");
+    fs::create_directories(root / "in" / "protected");
+    const fs::path locked = root / "in" / "protected" / PathFromUtf8("一种智能温控装置.docx");
+    fs::copy_file(PathFromUtf8(Sample), locked);
+    const fs::path open = Place("一种智能温控装置.docx");
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = Split({locked, open});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.out, FirstFailsLog("office无法打开该文档，可能已加密、受密码保护或已损坏！"));
+    EXPECT_LT(took, std::chrono::seconds(20));
+    const std::vector<std::string> record = Record();
+    EXPECT_EQ(std::count(record.begin(), record.end(), "wrong password"), 1)
+        << ::testing::PrintToString(record);
+    EXPECT_EQ(std::count(record.begin(), record.end(), "waiting for a password"), 0);
+}
+
+TEST_F(WordAutomation, ADocumentLinkedToANetworkShareIsNeverOpened) {
+    // Word would fetch its picture from the share, signing in with the
+    // user's credentials.
+    Register(L"Word.Application", WordClass, L"normal");
+    fs::create_directories(root / "in" / "share");
+    const fs::path linked = root / "in" / "share" / PathFromUtf8("一种智能温控装置.docx");
+    fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "office" / "linked-images.docx", linked);
+    const fs::path docx = Place("一种智能温控装置.docx");
+    const ProgramRun run = Split({linked, docx});
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.out, FirstFailsLog("文档中有指向网络共享的链接，为免泄露网络凭据，未交office打开！"));
+    const std::vector<std::string> record = Record();
+    EXPECT_EQ(std::count_if(record.begin(), record.end(),
+                            [](const std::string& line) { return line.rfind("Open ", 0) == 0; }),
+              1)
+        << ::testing::PrintToString(record);
+}
+
+TEST_F(WordAutomation, TheSuiteTheBatchStartedEndsWithTheProgramHoweverItEnds) {
+    // The first export never returns, and the time limit is far: only the end
+    // of hexia-split can end the suite.
+    Register(L"Word.Application", WordClass, L"hang-first");
+    SetEnvironmentVariableW(L"HEXIA_OFFICE_TIMEOUT", L"600");
+    const fs::path docx = Place("一种智能温控装置.docx");
+    std::wstring line = L"\"" + SplitProgramPath().wstring() + L"\" \"" + docx.wstring() + L"\"";
+    SetEnvironmentVariableW(L"HEXIA_HOME", (root / "home").c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION split{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                               nullptr, &startup, &split));
+    SetEnvironmentVariableW(L"HEXIA_HOME", nullptr);
+    CloseHandle(split.hThread);
+    std::vector<std::string> lines;
+    for (int wait = 0; wait < 400 && std::find(lines.begin(), lines.end(), "hanging") == lines.end();
+         ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(root / "record.txt", std::ios::binary);
+        lines.clear();
+        for (std::string each; std::getline(in, each);)
+            lines.push_back(each);
+    }
+    ASSERT_NE(std::find(lines.begin(), lines.end(), "hanging"), lines.end())
+        << ::testing::PrintToString(lines);
+    const DWORD serverPid = static_cast<DWORD>(std::stoul(lines[0].substr(lines[0].find('=') + 1)));
+    HANDLE server = OpenProcess(SYNCHRONIZE, FALSE, serverPid);
+    ASSERT_NE(server, nullptr);
+    TerminateProcess(split.hProcess, 9);
+    WaitForSingleObject(split.hProcess, 5000);
+    CloseHandle(split.hProcess);
+    EXPECT_EQ(WaitForSingleObject(server, 2000), static_cast<DWORD>(WAIT_OBJECT_0));
+    TerminateProcess(server, 1); // not left to its own time-out when the job did not end it
+    CloseHandle(server);
 }
 
 TEST_F(WordAutomation, WithoutAWorkingSuiteTheBatchSaysSo) {
@@ -273,8 +391,8 @@ TEST_F(WordAutomation, WithoutAWorkingSuiteTheBatchSaysSo) {
         if (each.mode && std::wstring(each.mode) == L"fail-open") {
             // What did open is closed and let go all the same.
             const std::vector<std::string> record = Record();
-            ASSERT_GE(record.size(), 3u);
-            EXPECT_EQ(record[record.size() - 3], "Documents.Close args=0");
+            ASSERT_GE(record.size(), 6u);
+            EXPECT_EQ(record[record.size() - 6], "Documents.Close args=0");
             EXPECT_EQ(record[record.size() - 2], "Quit args=0");
             EXPECT_EQ(record.back(), "exit live=0 after Quit");
         }
@@ -295,14 +413,19 @@ TEST_F(WordAutomation, TheUsersOwnWordAndDocumentAreLeftAsTheyWere) {
     const ProgramRun run = Split({docx});
     CloseHandle(lock);
     EXPECT_EQ(run.out, Started + SampleLog(OneOfOne) + Ended);
-    // Shown again once the batch sees whose Word it is; the document opened
-    // read-only; only the batch's document closed, unsaved; Word not told to
-    // quit; every object the batch had let go.
-    ExpectCalls(Record(),
-                {"created pid=[0-9]+", "Visible put false", "Documents", "Count 1", "Visible put true",
-                 "Count 1", "Open args=12 1=" + Quoted(docx) + " 3=true 12=false omitted=9", "Count 2",
-                 "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
-                 "Document.Close args=1 save=0", "exit live=0"});
+    // Locked down before its first document as any instance; shown again,
+    // with its alerts, once the batch sees whose Word it is; the document
+    // opened read-only;
+    // only the batch's document closed, unsaved; every setting given back as
+    // the user had it; Word not told to quit; every object the batch had let go.
+    ExpectCalls(Record(), Joined({{"created pid=[0-9]+"},
+                                  LockDown,
+                                  {"Visible put false", "Documents", "Count 1", "Visible put true",
+                                   "put DisplayAlerts -1", "Count 1", OpenCall(Quoted(docx)), "Count 2",
+                                   "ExportAsFixedFormat args=2 " + AnyPdf + " 17", "Range args=0", "Text",
+                                   "Document.Close args=1 save=0", "put AutomationSecurity 1"},
+                                  OptionsBack,
+                                  {"exit live=0"}}));
 }
 
 } // namespace

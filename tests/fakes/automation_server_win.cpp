@@ -1,10 +1,14 @@
 // A stand-in for Word's automation server: an out-of-process COM server with
 // the few objects and members the batch calls (Application.Visible,
-// .Documents, .Quit; Documents.Count, .Open, .Close; Document.
-// ExportAsFixedFormat, .Range, .Close; Range.Text), each IDispatch written by
-// hand over a table of names. It appends every call it receives, with its
-// arguments, to a record file that the tests read, and at its exit how many
-// of its objects are still alive.
+// .AutomationSecurity, .DisplayAlerts, .Options, .Documents, .Quit;
+// Options.UpdateFieldsAtPrint, .UpdateLinksAtPrint, .UpdateLinksAtOpen;
+// Documents.Count, .Open, .Close; Document.ExportAsFixedFormat, .Range,
+// .Close; Range.Text), each IDispatch written by hand over a table of names.
+// It appends every call it receives, with its arguments, to a record file
+// that the tests read (of the settings, only what is put: "put NAME VALUE"),
+// and at its exit how many of its objects are still alive. The settings start
+// as a user's Word might have them: AutomationSecurity 1, DisplayAlerts -1,
+// the three options true.
 //
 //   automation_server register PROGID CLSID MODE RECORD PDF TEXT
 //   automation_server unregister PROGID CLSID
@@ -19,8 +23,11 @@
 // busy (Open is rejected as busy twice, then answered); hang-first (the first
 // ExportAsFixedFormat of the record never returns); user-word (the instance
 // comes with a document of the user's open); old-wps (the document exports
-// with ExportPdf, as WPS did before ExportAsFixedFormat); slow (each export
-// takes 2 s). ExportAsFixedFormat copies PDF
+// with ExportPdf, as WPS did before ExportAsFixedFormat, and the application
+// has no AutomationSecurity and no Options); password (a document whose name
+// holds "protected" waits in Open, as behind a password prompt, unless a
+// password is given, and then fails at once); slow (each export takes 2 s).
+// ExportAsFixedFormat copies PDF
 // to the output name; Range.Text is the UTF-8 file TEXT.
 #include <windows.h>
 
@@ -272,6 +279,14 @@ protected:
         Record(line + " omitted=" + std::to_string(omitted));
         if (mode == L"fail-open")
             return DISP_E_EXCEPTION;
+        if (mode == L"password" && Describe(Argument(parameters, 1)).find("protected") != std::string::npos) {
+            if (parameters->cArgs < 5 || IsOmitted(Argument(parameters, 5))) {
+                Record("waiting for a password");
+                Sleep(60000); // the client ends this process long before
+            }
+            Record("wrong password");
+            return DISP_E_EXCEPTION;
+        }
         auto* document = new Document;
         document->AddRef();
         open_.push_back(document);
@@ -284,16 +299,72 @@ private:
     int rejected_ = 0;
 };
 
+// A property that is read and written; only a write is recorded.
+HRESULT Setting(const std::wstring& name, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                VARIANT& value) {
+    if (flags & DISPATCH_PROPERTYPUT) {
+        if (parameters->cArgs < 1)
+            return DISP_E_BADPARAMCOUNT;
+        Record("put " + Utf8(name) + " " + Describe(Argument(parameters, 1)));
+        return VariantCopy(&value, const_cast<VARIANT*>(&Argument(parameters, 1)));
+    }
+    return result ? VariantCopy(result, &value) : S_OK;
+}
+
+VARIANT Initial(VARTYPE type, LONG number) {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = type;
+    if (type == VT_BOOL)
+        value.boolVal = number ? VARIANT_TRUE : VARIANT_FALSE;
+    else
+        value.lVal = number;
+    return value;
+}
+
+class Options final : public Automation {
+public:
+    Options() : Automation({L"UpdateFieldsAtPrint", L"UpdateLinksAtPrint", L"UpdateLinksAtOpen"}) {}
+
+protected:
+    HRESULT Call(const std::wstring& name, WORD flags, DISPPARAMS* parameters, VARIANT* result) override {
+        const int n = name == L"UpdateFieldsAtPrint" ? 0 : name == L"UpdateLinksAtPrint" ? 1 : 2;
+        return Setting(name, flags, parameters, result, values_[n]);
+    }
+
+private:
+    VARIANT values_[3] = {Initial(VT_BOOL, 1), Initial(VT_BOOL, 1), Initial(VT_BOOL, 1)};
+};
+
+std::vector<std::wstring> ApplicationMembers() {
+    if (mode == L"old-wps")
+        return {L"Visible", L"Documents", L"Quit", L"DisplayAlerts"};
+    return {L"Visible", L"Documents", L"Quit", L"DisplayAlerts", L"AutomationSecurity", L"Options"};
+}
+
 class Application final : public Automation {
 public:
-    Application() : Automation({L"Visible", L"Documents", L"Quit"}) {}
+    Application() : Automation(ApplicationMembers()) {}
     ~Application() override {
         if (documents_)
             documents_->Release();
+        if (options_)
+            options_->Release();
     }
 
 protected:
     HRESULT Call(const std::wstring& name, WORD flags, DISPPARAMS* parameters, VARIANT* result) override {
+        if (name == L"DisplayAlerts")
+            return Setting(name, flags, parameters, result, displayAlerts_);
+        if (name == L"AutomationSecurity")
+            return Setting(name, flags, parameters, result, automationSecurity_);
+        if (name == L"Options") {
+            if (!options_)
+                options_ = new Options;
+            options_->AddRef();
+            ReturnObject(result, options_);
+            return S_OK;
+        }
         if (name == L"Visible") {
             Record(std::string("Visible ") + ((flags & DISPATCH_PROPERTYPUT) ? "put " : "get ") +
                    (parameters->cArgs ? Describe(Argument(parameters, 1)) : ""));
@@ -316,6 +387,9 @@ protected:
 
 private:
     Documents* documents_ = nullptr;
+    Options* options_ = nullptr;
+    VARIANT displayAlerts_ = Initial(VT_I4, -1);     // wdAlertsAll
+    VARIANT automationSecurity_ = Initial(VT_I4, 1); // msoAutomationSecurityLow
 };
 
 class Factory final : public IClassFactory {

@@ -25,6 +25,7 @@ enum class OfficeStatus {
     NoOutput,    // it finished but produced no file
     BadArgument, // unsupported format, unreadable source and the like
     TooLarge,    // a DOCX whose main part inflates past what any application writes
+    ShareLink,   // not opened: it links to a network share (see network_share_links.h)
 };
 
 class TextRange {

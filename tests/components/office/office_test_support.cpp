@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -57,6 +58,19 @@ pid_t ReadPid(const std::string& path) {
     long pid = -1;
     in >> pid;
     return in ? static_cast<pid_t>(pid) : -1;
+}
+
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, got);
+        }
+        ::pclose(pipe);
+    }
+    return out;
 }
 
 } // namespace hexia::office::testing

@@ -33,6 +33,9 @@ bool ProcessAlive(pid_t pid);
 // to be torn down by the kernel.
 bool ProcessGone(pid_t pid);
 
+// What `command`, run by the shell, writes to its standard output.
+std::string CommandOutput(const std::string& command);
+
 // The whole number in a file (a pid written by a fake program), or -1.
 pid_t ReadPid(const std::string& path);
 

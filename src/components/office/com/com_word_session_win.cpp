@@ -1,8 +1,10 @@
 #include "components/office/com/com_word_session_win.h"
 
 #include "components/office/com/com_dispatch_win.h"
+#include "components/office/network_share_links.h"
 #include "util/paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -13,6 +15,10 @@ struct WordSession::Objects {
     ComPtr<IDispatch> application;
     ComPtr<IDispatch> documents;
     std::map<int, ComPtr<IDispatch>> held; // documents and ranges, by id
+    // The value each locked-down setting had before the batch changed it, by
+    // its place in LockedDown; only settings that the suite has and that took
+    // the batch's value are here.
+    std::map<size_t, Variant> found;
 };
 
 namespace {
@@ -21,8 +27,65 @@ namespace {
 // FileName, ConfirmConversions, ReadOnly, AddToRecentFiles, PasswordDocument,
 // PasswordTemplate, Revert, WritePasswordDocument, WritePasswordTemplate,
 // Format, Encoding, Visible.
-constexpr int OpenArguments = 12;
-constexpr int OpenReadOnly = 3;
+//
+// A document that needs a password to open or to write would otherwise wait
+// for it in a dialog that nobody sees, until the time limit. Given a password
+// it fails the call at once (a wrong one), and a document without a password
+// pays no attention to it. This one is used by no real document.
+constexpr wchar_t OpenPassword[] = L"hexia-no-password-f3a1c9";
+
+std::vector<Variant> OpenArgumentsFor(const std::wstring& path, bool visible) {
+    return {
+        Variant::Text(path),
+        Variant::Bool(false), // ConfirmConversions: no "Convert File" dialog
+        Variant::Bool(true),  // ReadOnly: the source is never changed
+        Variant::Bool(false), // AddToRecentFiles: the user's list stays theirs
+        Variant::Text(OpenPassword),
+        Variant::Omitted(),   // PasswordTemplate
+        Variant::Bool(false), // Revert: a document the user has open is not reloaded
+        Variant::Text(OpenPassword),
+        Variant::Omitted(), // WritePasswordTemplate
+        Variant::Omitted(), // Format
+        Variant::Omitted(), // Encoding
+        Variant::Bool(visible),
+    };
+}
+
+// What the batch turns off in the office before its first document, and
+// whether the value outlives the instance (it is kept in the user's profile)
+// and so is given back even to an instance of our own. A suite that lacks one
+// (WPS lacks some) goes on without it.
+struct LockedSetting {
+    bool onOptions; // a property of Application.Options, else of Application
+    const wchar_t* name;
+    long value; // given as a boolean when `isBool`
+    bool isBool;
+    bool kept;       // the user's profile keeps it
+    bool hiddenOnly; // needed only while nobody sees the instance's dialogs
+};
+constexpr LockedSetting LockedDown[] = {
+    // msoAutomationSecurityForceDisable: a document's macros (AutoOpen,
+    // Document_Open) never run. Automation starts Word with every macro on.
+    {false, L"AutomationSecurity", 3, false, false, false},
+    // wdAlertsNone: an alert takes its default answer instead of waiting on a
+    // hidden instance for a click. The user's Word, shown again, gets its
+    // alerts back at once: the user may be answering them.
+    {false, L"DisplayAlerts", 0, false, false, true},
+    // Export is printing to Word: nothing is updated from the fields' or
+    // links' sources (INCLUDETEXT, INCLUDEPICTURE, LINK, linked pictures)
+    // when the document is exported or opened.
+    {true, L"UpdateFieldsAtPrint", 0, true, true, false},
+    {true, L"UpdateLinksAtPrint", 0, true, true, false},
+    {true, L"UpdateLinksAtOpen", 0, true, true, false},
+};
+
+Variant ValueOf(const LockedSetting& setting) {
+    return setting.isBool ? Variant::Bool(setting.value != 0) : Variant::Int(setting.value);
+}
+
+IDispatch* HolderOf(const LockedSetting& setting, IDispatch* application, IDispatch* options) {
+    return setting.onOptions ? options : application;
+}
 
 // Document.Close's SaveChanges: wdDoNotSaveChanges.
 constexpr long DoNotSaveChanges = 0;
@@ -30,6 +93,10 @@ constexpr long DoNotSaveChanges = 0;
 // What a thread that is caught in a hung call is given to come free once its
 // server has been ended.
 constexpr auto FreeAfterEnd = std::chrono::seconds(2);
+
+// How long giving the settings back may take, also in a batch that is being
+// stopped.
+constexpr auto GiveBackTime = std::chrono::seconds(10);
 
 // How long an instance that was told to quit may take to exit, in milliseconds.
 constexpr DWORD QuitTime = 10000;
@@ -43,17 +110,6 @@ std::wstring FullPath(const std::string& fileName) {
     const DWORD written = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
     full.resize(written < size ? written : 0);
     return full.empty() ? wide : full;
-}
-
-// True when another program holds the file open for writing: the user has it
-// open in Word. The batch then opens it read-only and leaves it as it is.
-bool OpenForWritingElsewhere(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_SHARING_VIOLATION;
-    CloseHandle(file);
-    return false;
 }
 
 OfficeStatus FailureOf(HRESULT result) {
@@ -110,14 +166,56 @@ bool WordSession::Start() {
         EndInstance();
         return false;
     }
+    LockDown();
     return true;
 }
 
-WordSession::Outcome WordSession::Call(std::function<void(Objects&)> work, Deadline deadline) {
+void WordSession::LockDown() {
+    Call(
+        [](Objects& objects) {
+            IDispatch* application = objects.application.Get();
+            Variant options;
+            GetProperty(application, L"Options", options);
+            for (size_t n = 0; n < std::size(LockedDown); ++n) {
+                IDispatch* holder = HolderOf(LockedDown[n], application, options.Dispatch().Get());
+                Variant before;
+                if (!holder || FAILED(GetProperty(holder, LockedDown[n].name, before)))
+                    continue; // the suite has no such setting
+                if (SUCCEEDED(PutProperty(holder, LockedDown[n].name, ValueOf(LockedDown[n]))))
+                    objects.found[n] = std::move(before);
+            }
+        },
+        NextDeadline());
+}
+
+void WordSession::GiveBackSettings(GiveBack which) {
+    Call(
+        [which](Objects& objects) {
+            IDispatch* application = objects.application.Get();
+            Variant options;
+            GetProperty(application, L"Options", options);
+            for (auto found = objects.found.begin(); found != objects.found.end();) {
+                const LockedSetting& setting = LockedDown[found->first];
+                if ((which == GiveBack::Kept && !setting.kept) ||
+                    (which == GiveBack::HiddenOnly && !setting.hiddenOnly)) {
+                    ++found;
+                    continue;
+                }
+                if (IDispatch* holder = HolderOf(setting, application, options.Dispatch().Get()))
+                    PutProperty(holder, setting.name, found->second);
+                found = objects.found.erase(found);
+            }
+        },
+        // Also when the batch is being stopped: the user's Word keeps running.
+        std::min(NextDeadline(), std::chrono::steady_clock::now() + GiveBackTime), false);
+}
+
+WordSession::Outcome WordSession::Call(std::function<void(Objects&)> work, Deadline deadline,
+                                       bool stoppable) {
     if (!running_ || !thread_ || !objects_)
         return Outcome::NotRunning;
-    const bool finished =
-        thread_->Run([work = std::move(work), objects = objects_] { work(*objects); }, deadline, stop_);
+    const bool finished = thread_->Run([work = std::move(work), objects = objects_] { work(*objects); },
+                                       deadline, stoppable ? stop_ : std::stop_token());
     if (finished)
         return Outcome::Done;
     EndInstance();
@@ -183,21 +281,28 @@ bool WordSession::GetDocuments() {
     ours_ = *count == 0 || (*count < 0 && process_.Known());
     // The batch hid it before it could know: the user's Word is shown again,
     // as a Word with the user's documents in it was.
-    if (*count > 0 && !visible_)
+    if (*count > 0 && !visible_) {
         Call(
             [](Objects& objects) { PutProperty(objects.application.Get(), L"Visible", Variant::Bool(true)); },
             NextDeadline());
+        GiveBackSettings(GiveBack::HiddenOnly);
+    }
     return true;
 }
 
 WordSession::Opened WordSession::Open(const std::string& fileName, bool visible, Deadline deadline) {
     Opened opened;
+    // Word would fetch what such a link names, signing in to its host with
+    // the user's credentials; no setting of Word's keeps it from doing so.
+    if (DocumentLinksToNetworkShare(fileName)) {
+        opened.status = OfficeStatus::ShareLink;
+        return opened;
+    }
     if (!running_ && !Restart()) {
         opened.status = OfficeStatus::StartFailed;
         return opened;
     }
     const std::wstring path = FullPath(fileName);
-    const bool readOnly = OpenForWritingElsewhere(path);
     struct Result {
         HRESULT result = E_FAIL;
         long before = -1, after = -1;
@@ -210,14 +315,9 @@ WordSession::Opened WordSession::Open(const std::string& fileName, bool visible,
             Variant count;
             if (!ours && SUCCEEDED(GetProperty(objects.documents.Get(), L"Count", count)))
                 result->before = count.Long(-1);
-            std::vector<Variant> arguments;
-            arguments.push_back(Variant::Text(path));
-            for (int argument = 2; argument < OpenArguments; ++argument)
-                arguments.push_back(argument == OpenReadOnly && readOnly ? Variant::Bool(true)
-                                                                         : Variant::Omitted());
-            arguments.push_back(Variant::Bool(visible));
             Variant document;
-            result->result = CallMethod(objects.documents.Get(), L"Open", std::move(arguments), &document);
+            result->result =
+                CallMethod(objects.documents.Get(), L"Open", OpenArgumentsFor(path, visible), &document);
             if (SUCCEEDED(result->result) && document.Dispatch())
                 objects.held[id] = document.Dispatch();
             else if (SUCCEEDED(result->result))
@@ -324,8 +424,11 @@ void WordSession::CloseDocuments() {
 }
 
 void WordSession::Quit() {
+    // The user's Word goes on running with the user's settings; ours is given
+    // back what its profile keeps, before it saves it as it quits.
+    GiveBackSettings(ours_ ? GiveBack::Kept : GiveBack::All);
     if (!ours_)
-        return; // the user's Word goes on running
+        return;
     quitSent_ = Call([](Objects& objects) { CallMethod(objects.application.Get(), L"Quit"); },
                      NextDeadline()) == Outcome::Done;
 }

@@ -58,12 +58,22 @@ public:
 private:
     enum class Outcome { Done, TimedOut, NotRunning };
     // Runs `work` on the instance's thread; ends the instance when it misses
-    // `deadline`.
-    Outcome Call(std::function<void(Objects&)> work, Deadline deadline);
+    // `deadline`, or when a stop is requested and `stoppable`.
+    Outcome Call(std::function<void(Objects&)> work, Deadline deadline, bool stoppable = true);
     // Ends the instance (the process when it is ours) and forgets its objects.
     void EndInstance();
     // A new instance after one was ended, set up as the batch set up the first.
     bool Restart();
+    // Turns off, in a new instance and before any document, what a document
+    // could use to run code, wait for a hidden dialog or pull in files and
+    // addresses, noting the values it found.
+    void LockDown();
+    // Puts back values that LockDown found: those that the user's profile
+    // keeps (in our own instance before it quits), those needed only while
+    // the instance is hidden (in the user's Word, once it is shown again), or
+    // all that are left (in the user's Word at the end of the batch).
+    enum class GiveBack { Kept, HiddenOnly, All };
+    void GiveBackSettings(GiveBack which);
     int NewId() { return nextId_++; }
 
     const std::wstring progId_;

@@ -22,6 +22,25 @@ std::wstring FileNameOf(const std::wstring& path) {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+// A job of this program's own that kills its processes when its last handle
+// closes. The handle is never closed by us: the system closes it when this
+// process ends, and that ends the offices in it. Null when no job can be made.
+HANDLE OfficeJob() {
+    static const HANDLE job = [] {
+        HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        if (!made)
+            return HANDLE(nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            CloseHandle(made);
+            return HANDLE(nullptr);
+        }
+        return made;
+    }();
+    return job;
+}
+
 } // namespace
 
 std::wstring ServerProgramName(const std::wstring& commandLine) {
@@ -95,9 +114,15 @@ ServerProcess ServerProcess::NewSince(const std::wstring& programName, const std
     for (DWORD id : ProcessesOf(programName))
         if (!before.count(id))
             fresh.push_back(id);
-    if (fresh.size() == 1)
-        found.process_ = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
-                                     FALSE, fresh.front());
+    if (fresh.size() != 1)
+        return found;
+    found.process_ =
+        OpenProcess(PROCESS_TERMINATE | PROCESS_SET_QUOTA | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
+                    FALSE, fresh.front());
+    // Without the job the process is still ended at the batch's end and at a
+    // time-out; only a sudden end of this program would leave it.
+    if (found.process_ && OfficeJob())
+        AssignProcessToJobObject(OfficeJob(), found.process_);
     return found;
 }
 

@@ -36,7 +36,11 @@ public:
     ~ServerProcess();
 
     // The one process of `programName` that is not among `before`; unknown
-    // when there is none or more than one.
+    // when there is none or more than one. A known one is put into this
+    // program's job, which ends it when this program ends, however it ends
+    // (a crash, the task manager): an office the batch started is never left
+    // running on its own. A process that was running before, such as the
+    // user's own Word, is never put there.
     static ServerProcess NewSince(const std::wstring& programName, const std::set<DWORD>& before);
 
     bool Known() const { return process_ != nullptr; }

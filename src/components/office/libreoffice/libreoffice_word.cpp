@@ -4,6 +4,7 @@
 #include "components/office/docx_text_reader.h"
 #include "components/office/libreoffice/font_substitution.h"
 #include "components/office/libreoffice/office_profile.h"
+#include "components/office/libreoffice/profile_lockdown.h"
 #include "components/office/libreoffice/soffice_process_engine.h"
 #include "components/office/libreoffice/uno_engine.h"
 #include "util/file_lock.h"
@@ -210,12 +211,29 @@ private:
         if (!version_.empty()) {
             SeedProfileVersion(profile, version_);
         }
-        SeedProfileFonts(profile);
-        return profile;
+        return LockedDown(profile, index);
+    }
+
+    // `profile` once it turns off macros and links and maps the fonts; a
+    // private profile when it cannot be written; "" when neither can: no
+    // office runs without them.
+    std::string LockedDown(const std::string& profile, int index) {
+        std::string lockedDown = profile;
+        if (!SeedProfileSettings(lockedDown, LockedDownSettings())) {
+            lockedDown = InFolder(workFolder_, "locked-profile-" + std::to_string(index + 1));
+            if (!SeedProfileSettings(lockedDown, LockedDownSettings())) {
+                return std::string();
+            }
+        }
+        SeedProfileFonts(lockedDown);
+        return lockedDown;
     }
 
     std::unique_ptr<ConversionEngine> MakeEngine(int index, const ConversionJob& job) {
         const std::string profile = Profile(index);
+        if (profile.empty()) {
+            return nullptr;
+        }
         auto processEngine = [&]() -> std::unique_ptr<ConversionEngine> {
             std::string folder = InFolder(workFolder_, "process-" + std::to_string(index + 1));
             std::error_code ignored;

@@ -2,6 +2,7 @@
 // killed offices leave behind.
 #include "components/office/libreoffice/office_pipes.h"
 #include "components/office/libreoffice/office_profile.h"
+#include "components/office/libreoffice/profile_lockdown.h"
 
 #include "components/office/office_test_support.h"
 
@@ -130,6 +131,32 @@ TEST(RemoveStalePipeSockets, RemovesOnlyOursOfProcessesThatAreGone) {
     for (const auto& name : kept) {
         EXPECT_TRUE(fs::exists(dir.Path() / name)) << name;
     }
+}
+
+TEST(SeedProfileSettings, ReplacesEarlierValuesAndKeepsTheRest) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "profile" / "user" / "registrymodifications.xcu";
+    fs::create_directories(file.parent_path());
+    const std::string other = "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop "
+                              "oor:name=\"FirstRun\" oor:op=\"fuse\"><value>false</value></prop></item>\n";
+    const std::string low =
+        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
+        "oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>0</value></prop></item>\n";
+    std::ofstream(file) << "<?xml version=\"1.0\"?>\n<oor:items>\n" << low << other << "</oor:items>\n";
+    const std::vector<ProfileSetting> settings = {
+        {"/org.openoffice.Office.Common/Security/Scripting", "MacroSecurityLevel", "3"},
+        {"/org.openoffice.Office.Writer/Content/Update", "Link", "2"}};
+    ASSERT_TRUE(SeedProfileSettings(dir / "profile", settings));
+    const std::string seeded =
+        "<?xml version=\"1.0\"?>\n<oor:items>\n" + other +
+        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
+        "oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>3</value></prop></item>\n"
+        "<item oor:path=\"/org.openoffice.Office.Writer/Content/Update\"><prop oor:name=\"Link\" "
+        "oor:op=\"fuse\"><value>2</value></prop></item>\n</oor:items>\n";
+    EXPECT_EQ(ReadAll(file), seeded);
+    // Seeded once: a second batch leaves the file as it is.
+    ASSERT_TRUE(SeedProfileSettings(dir / "profile", settings));
+    EXPECT_EQ(ReadAll(file), seeded);
 }
 
 } // namespace
