@@ -15,7 +15,7 @@ std::string OfficeFontConfig(const std::string& systemConfig) {
     // face of the text's region first (Noto Serif CJK SC for zh-cn).
     return "<?xml version=\"1.0\"?>\n"
            "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-           "<!-- Written by hexia for its own office processes; rewritten at each start. -->\n"
+           "<!-- Written by hexia for its own office processes. -->\n"
            "<fontconfig>\n"
            "  <match target=\"pattern\">\n"
            "    <test name=\"lang\" compare=\"contains\"><string>zh</string></test>\n"
