@@ -13,6 +13,10 @@ std::string OfficeFontConfig(const std::string& systemConfig) {
     // would get sans-serif from the system's last rule (49-sansserif.conf);
     // with serif in its place, the distribution's CJK rules put the serif
     // face of the text's region first (Noto Serif CJK SC for zh-cn).
+    // Being first, it also comes before the system classes a Latin family
+    // it knows but that is missing (Tahoma as sans, Consolas as mono): in
+    // text marked as Chinese those too now get the serif CJK face instead
+    // of the sans one. Text in Latin languages never meets the rule.
     return "<?xml version=\"1.0\"?>\n"
            "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
            "<!-- Written by hexia for its own office processes. -->\n"
