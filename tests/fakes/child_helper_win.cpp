@@ -1,6 +1,8 @@
 // A stand-in for an office program in the Windows child-process tests:
 //   child_helper exit N                 exits with code N
 //   child_helper echo FILE ARG...       writes FILE and each ARG, each followed by "|", into FILE
+//   child_helper env FILE NAME...       writes the value of each environment variable NAME, each
+//                                       followed by "|", into FILE
 //   child_helper sleep                  sleeps for 30 s
 //   child_helper spawn FILE (hang|exit) starts "child_helper sleep", writes its process id into FILE,
 //                                       then sleeps for 30 s or exits with 0
@@ -10,6 +12,18 @@
 
 #include <fstream>
 #include <string>
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+    utf8.pop_back();
+    return utf8;
+}
+
+} // namespace
 
 int main() {
     int count = 0;
@@ -21,12 +35,16 @@ int main() {
         return _wtoi(args[2]);
     if (mode == L"echo" && count >= 3) {
         std::ofstream out(args[2], std::ios::binary);
-        for (int i = 2; i < count; ++i) {
-            const int length = WideCharToMultiByte(CP_UTF8, 0, args[i], -1, nullptr, 0, nullptr, nullptr);
-            std::string text(static_cast<std::size_t>(length), '\0');
-            WideCharToMultiByte(CP_UTF8, 0, args[i], -1, text.data(), length, nullptr, nullptr);
-            text.pop_back();
-            out << text << '|';
+        for (int i = 2; i < count; ++i)
+            out << Utf8(args[i]) << '|';
+        return 0;
+    }
+    if (mode == L"env" && count >= 3) {
+        std::ofstream out(args[2], std::ios::binary);
+        for (int i = 3; i < count; ++i) {
+            wchar_t value[32767] = L"";
+            GetEnvironmentVariableW(args[i], value, 32767);
+            out << Utf8(value) << '|';
         }
         return 0;
     }

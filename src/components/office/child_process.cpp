@@ -48,9 +48,10 @@ ProcessOutcome RunProcess(const std::vector<std::string>& argv, std::chrono::mil
 }
 
 ProcessOutcome RunProcess(const std::vector<std::string>& argv,
-                          std::chrono::steady_clock::time_point deadline, std::stop_token stop) {
+                          std::chrono::steady_clock::time_point deadline, std::stop_token stop,
+                          const std::vector<std::string>& environment) {
     ChildProcess child;
-    if (child.Start(argv) != OfficeStatus::Ok) {
+    if (child.Start(argv, environment) != OfficeStatus::Ok) {
         return {};
     }
     return child.Wait(deadline, std::move(stop));

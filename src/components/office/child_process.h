@@ -32,9 +32,12 @@ public:
     ~ChildProcess();
 
     // Starts argv[0] (a path, or a name looked up on the PATH) with the other
-    // entries as arguments; its standard streams go to /dev/null. Ok, or
+    // entries as arguments; its standard streams go to /dev/null. The child
+    // gets our environment with the "NAME=value" entries of `environment`
+    // set on top, so that a setting reaches that child alone. Ok, or
     // StartFailed when the program could not be executed.
-    OfficeStatus Start(const std::vector<std::string>& argv);
+    OfficeStatus Start(const std::vector<std::string>& argv,
+                       const std::vector<std::string>& environment = {});
 
     // True from a successful Start until the child has been reaped.
     bool Started() const { return pid_ > 0; }
@@ -70,6 +73,7 @@ private:
 // Starts the program and waits for it: Ok only for exit code 0.
 ProcessOutcome RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit);
 ProcessOutcome RunProcess(const std::vector<std::string>& argv,
-                          std::chrono::steady_clock::time_point deadline, std::stop_token stop);
+                          std::chrono::steady_clock::time_point deadline, std::stop_token stop,
+                          const std::vector<std::string>& environment = {});
 
 } // namespace hexia::office

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <thread>
 
+extern char** environ;
+
 namespace hexia::office {
 
 namespace {
@@ -19,9 +21,32 @@ void CloseQuietly(int fd) {
     }
 }
 
+std::string NameOf(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+// Our environment without the variables that `extra` sets, then `extra`.
+// Made in the parent: the child may not allocate between fork and exec.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const auto& setting : extra) {
+            replaced = replaced || NameOf(setting) == NameOf(text);
+        }
+        if (!replaced) {
+            entries.push_back(text);
+        }
+    }
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return entries;
+}
+
 } // namespace
 
-OfficeStatus ChildProcess::Start(const std::vector<std::string>& argv) {
+OfficeStatus ChildProcess::Start(const std::vector<std::string>& argv,
+                                 const std::vector<std::string>& environment) {
     if (Started() || argv.empty() || argv[0].empty()) {
         return OfficeStatus::StartFailed;
     }
@@ -32,6 +57,12 @@ OfficeStatus ChildProcess::Start(const std::vector<std::string>& argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
+    const std::vector<std::string> environmentEntries = ChildEnvironment(environment);
+    std::vector<char*> envp;
+    for (const auto& entry : environmentEntries) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
         return OfficeStatus::StartFailed;
@@ -58,7 +89,7 @@ OfficeStatus ChildProcess::Start(const std::vector<std::string>& argv) {
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execvp(args[0], args.data());
+        ::execvpe(args[0], args.data(), envp.data());
         int error = errno;
         ssize_t ignored = ::write(errorPipe[1], &error, sizeof error);
         (void)ignored;

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
+#include <vector>
 
 #include "util/utf8_path.h"
 
@@ -40,6 +42,37 @@ void AppendQuoted(std::wstring& line, const std::wstring& arg) {
     line += L'"';
 }
 
+// Our environment block with the "NAME=value" entries of `extra` set on top
+// (names compared without case, as Windows does), or "" when there are none,
+// which lets the child inherit ours. Each entry ends in a NUL, the block in
+// one more.
+std::wstring EnvironmentBlock(const std::vector<std::string>& extra) {
+    if (extra.empty())
+        return {};
+    std::vector<std::wstring> settings;
+    for (const auto& entry : extra)
+        settings.push_back(Wide(entry));
+    auto nameOf = [](const std::wstring& entry) {
+        // A leading '=' belongs to the name (the "=C:" entries of the current folders).
+        std::wstring name = entry.substr(0, entry.find(L'=', 1));
+        std::transform(name.begin(), name.end(), name.begin(), ::towupper);
+        return name;
+    };
+    std::wstring block;
+    if (wchar_t* ours = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = ours; *entry != L'\0'; entry += wcslen(entry) + 1) {
+            const std::wstring text = entry;
+            if (std::none_of(settings.begin(), settings.end(),
+                             [&](const std::wstring& setting) { return nameOf(setting) == nameOf(text); }))
+                block += text + L'\0';
+        }
+        FreeEnvironmentStringsW(ours);
+    }
+    for (const auto& setting : settings)
+        block += setting + L'\0';
+    return block + L'\0';
+}
+
 HANDLE OpenNul() {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     return CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -54,7 +87,8 @@ void CloseQuietly(void*& handle) {
 
 } // namespace
 
-OfficeStatus ChildProcess::Start(const std::vector<std::string>& argv) {
+OfficeStatus ChildProcess::Start(const std::vector<std::string>& argv,
+                                 const std::vector<std::string>& environment) {
     if (Started() || argv.empty() || argv[0].empty()) {
         return OfficeStatus::StartFailed;
     }
@@ -92,12 +126,14 @@ OfficeStatus ChildProcess::Start(const std::vector<std::string>& argv) {
         startup.lpAttributeList = attributes;
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
+    std::wstring environmentBlock = EnvironmentBlock(environment);
     PROCESS_INFORMATION started{};
     // Without an application name, the first token is looked up as Windows
     // does: the program's folder, the current folder, the system folders and
     // then the PATH, with ".exe" added when there is no extension.
     const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, nul != INVALID_HANDLE_VALUE, flags,
-                                   nullptr, nullptr, &startup.StartupInfo, &started);
+                                   environmentBlock.empty() ? nullptr : environmentBlock.data(), nullptr,
+                                   &startup.StartupInfo, &started);
     if (startup.lpAttributeList != nullptr)
         DeleteProcThreadAttributeList(attributes);
     if (nul != INVALID_HANDLE_VALUE)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -44,6 +45,23 @@ TEST(RunProcess, PassesArgumentsUnchanged) {
     std::ifstream in(dir / "out");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, dir / "out" + "|a b|-env:X=file:///y z||");
+}
+
+// Settings for one child: set or replaced in its environment, the rest of
+// ours inherited, and ours left as it was.
+TEST(RunProcess, GivesTheChildExtraEnvironment) {
+    TempDir dir;
+    auto show = testing::WriteScript(
+        dir / "show", "printf '%s|%s|%s' \"$HEXIA_CHILD_ONLY\" \"$HOME\" \"${PATH:+kept}\" > \"$1\"");
+    ASSERT_EQ(RunProcess({show, dir / "out"}, std::chrono::steady_clock::now() + 10s, std::stop_token(),
+                         {"HEXIA_CHILD_ONLY=a=b c", "HOME=/elsewhere"})
+                  .status,
+              OfficeStatus::Ok);
+    std::ifstream in(dir / "out");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "a=b c|/elsewhere|kept");
+    EXPECT_EQ(std::getenv("HEXIA_CHILD_ONLY"), nullptr);
+    EXPECT_STRNE(std::getenv("HOME"), "/elsewhere");
 }
 
 // A program that forks a helper and hangs, as a stuck office suite does.

@@ -95,6 +95,27 @@ TEST_F(ChildProcessTest, PassesArgumentsUnchanged) {
     EXPECT_EQ(text, expected);
 }
 
+// Settings for one child: set or replaced (whatever the case of the name) in
+// its environment, the rest of ours inherited, and ours left as it was.
+TEST_F(ChildProcessTest, GivesTheChildExtraEnvironment) {
+    ASSERT_TRUE(SetEnvironmentVariableW(L"HEXIA_REPLACED", L"ours"));
+    const std::string out = In("env.txt");
+    ASSERT_EQ(RunProcess({Helper, "env", out, "HEXIA_CHILD_ONLY", "HEXIA_REPLACED", "SystemRoot"},
+                         std::chrono::steady_clock::now() + 10s, std::stop_token(),
+                         {"HEXIA_CHILD_ONLY=禾匣 a=b", "hexia_replaced=theirs"})
+                  .status,
+              OfficeStatus::Ok);
+    std::ifstream in(PathFromUtf8(out), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.substr(0, text.find('|', text.find('|') + 1) + 1), "禾匣 a=b|theirs|");
+    EXPECT_GT(text.size(), std::string("禾匣 a=b|theirs||").size()); // SystemRoot inherited
+    wchar_t ours[16] = L"";
+    GetEnvironmentVariableW(L"HEXIA_REPLACED", ours, 16);
+    EXPECT_EQ(std::wstring(ours), L"ours");
+    EXPECT_EQ(GetEnvironmentVariableW(L"HEXIA_CHILD_ONLY", nullptr, 0), 0u);
+    SetEnvironmentVariableW(L"HEXIA_REPLACED", nullptr);
+}
+
 // A program that starts a helper and hangs, as a stuck office suite does.
 TEST_F(ChildProcessTest, TimeOutKillsTheWholeTree) {
     const auto start = std::chrono::steady_clock::now();

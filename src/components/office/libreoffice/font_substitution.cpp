@@ -19,31 +19,8 @@ const std::string KaiCn = "AR PL UKai CN";
 const std::string SubstitutionPath = "/org.openoffice.Office.Common/Font/Substitution";
 const std::string LinguisticPath = "/org.openoffice.Office.Linguistic/General";
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string Prop(const std::string& name, const std::string& value) {
-    return "<prop oor:name=\"" + name + "\" oor:op=\"fuse\"><value>" + Escaped(value) + "</value></prop>";
+    return "<prop oor:name=\"" + name + "\" oor:op=\"fuse\"><value>" + XmlEscaped(value) + "</value></prop>";
 }
 
 // Drops every item whose path starts with `path` and, when `prop` is given,

@@ -3,6 +3,7 @@
 #include "components/office/conversion_pool.h"
 #include "components/office/docx_text_reader.h"
 #include "components/office/libreoffice/font_substitution.h"
+#include "components/office/libreoffice/office_font_config.h"
 #include "components/office/libreoffice/office_profile.h"
 #include "components/office/libreoffice/profile_lockdown.h"
 #include "components/office/libreoffice/soffice_process_engine.h"
@@ -234,11 +235,12 @@ private:
         if (profile.empty()) {
             return nullptr;
         }
+        const std::vector<std::string> environment = OfficeFontEnvironment(profile);
         auto processEngine = [&]() -> std::unique_ptr<ConversionEngine> {
             std::string folder = InFolder(workFolder_, "process-" + std::to_string(index + 1));
             std::error_code ignored;
             fs::create_directories(PathFromUtf8(folder), ignored);
-            return std::make_unique<SofficeProcessEngine>(setup_.soffice, profile, folder);
+            return std::make_unique<SofficeProcessEngine>(setup_.soffice, profile, folder, environment);
         };
         switch (setup_.options.mode) {
         case LibreOfficeOptions::Mode::ProcessPerConversion:
@@ -246,12 +248,13 @@ private:
         case LibreOfficeOptions::Mode::SharedInstance:
             return setup_.programFolder.empty()
                        ? nullptr
-                       : StartUnoEngine(setup_.programFolder, profile, job.deadline, job.stop);
+                       : StartUnoEngine(setup_.programFolder, profile, environment, job.deadline, job.stop);
         case LibreOfficeOptions::Mode::Automatic:
             break;
         }
         if (!setup_.programFolder.empty()) {
-            if (auto engine = StartUnoEngine(setup_.programFolder, profile, job.deadline, job.stop)) {
+            if (auto engine =
+                    StartUnoEngine(setup_.programFolder, profile, environment, job.deadline, job.stop)) {
                 return engine;
             }
             // An office that did not come up in time is tried again for the

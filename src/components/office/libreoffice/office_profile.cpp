@@ -94,13 +94,21 @@ std::string ReadProfileModifications(const std::string& profileFolder) {
 }
 
 bool WriteProfileModifications(const std::string& profileFolder, const std::string& text) {
-    const fs::path user = PathFromUtf8(profileFolder) / "user";
-    const fs::path file = user / "registrymodifications.xcu";
+    return WriteProfileFile(Utf8FromPath(PathFromUtf8(profileFolder) / "user" / "registrymodifications.xcu"),
+                            text);
+}
+
+std::string ReadProfileFile(const std::string& file) {
+    return ReadFile(PathFromUtf8(file));
+}
+
+bool WriteProfileFile(const std::string& file, const std::string& text) {
+    const fs::path path = PathFromUtf8(file);
     std::error_code error;
-    fs::create_directories(user, error);
-    // Written beside and renamed, so that a profile is never left with half a file.
-    const fs::path temporary =
-        user / ("registrymodifications.xcu.hexia-" + std::to_string(CurrentProcessId()));
+    fs::create_directories(path.parent_path(), error);
+    // Written beside and renamed, so that the office never reads half a file.
+    fs::path temporary = path;
+    temporary += ".hexia-" + std::to_string(CurrentProcessId());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << text;
@@ -109,12 +117,35 @@ bool WriteProfileModifications(const std::string& profileFolder, const std::stri
             return false;
         }
     }
-    fs::rename(temporary, file, error);
+    fs::rename(temporary, path, error);
     if (error) {
         fs::remove(temporary, error);
         return false;
     }
     return true;
+}
+
+std::string XmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 
 int LockProfile(const std::string& profile) {

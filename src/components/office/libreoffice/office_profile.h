@@ -31,6 +31,17 @@ std::string WithProfileItems(std::string text, const std::string& items);
 // it could not be written.
 bool WriteProfileModifications(const std::string& profileFolder, const std::string& text);
 
+// The text of a file of a profile, "" when there is none.
+std::string ReadProfileFile(const std::string& file);
+
+// Replaces `file` with `text` (making its folder), written beside and
+// renamed so that the office never reads half a file. False when it could
+// not be written.
+bool WriteProfileFile(const std::string& file, const std::string& text);
+
+// `text` fit for an XML attribute or element.
+std::string XmlEscaped(const std::string& text);
+
 // Locks `profile`'s lock file beside it for this process. -1 when another
 // batch holds it (or it cannot be locked).
 int LockProfile(const std::string& profile);

@@ -10,9 +10,9 @@ namespace hexia::office {
 namespace fs = std::filesystem;
 
 SofficeProcessEngine::SofficeProcessEngine(std::string sofficePath, std::string profileFolder,
-                                           std::string workFolder)
+                                           std::string workFolder, std::vector<std::string> environment)
     : sofficePath_(std::move(sofficePath)), profileFolder_(std::move(profileFolder)),
-      workFolder_(std::move(workFolder)) {}
+      workFolder_(std::move(workFolder)), environment_(std::move(environment)) {}
 
 ConversionResult SofficeProcessEngine::Convert(const ConversionJob& job) {
     ConversionResult result;
@@ -45,7 +45,7 @@ OfficeStatus SofficeProcessEngine::ConvertTo(const ConversionJob& job, const std
         RunProcess({sofficePath_, "-env:UserInstallation=" + FileUrl(profileFolder_), "--headless",
                     "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck", "--convert-to",
                     format, "--outdir", Utf8FromPath(outDir), job.source},
-                   job.deadline, job.stop);
+                   job.deadline, job.stop, environment_);
     OfficeStatus status = outcome.status;
     if (status == OfficeStatus::Ok) {
         // soffice names the output after the source and exits with 0 also

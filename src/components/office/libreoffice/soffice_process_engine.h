@@ -8,12 +8,18 @@
 
 #include "components/office/conversion_engine.h"
 
+#include <string>
+#include <vector>
+
 namespace hexia::office {
 
 class SofficeProcessEngine : public ConversionEngine {
 public:
     // `workFolder` must exist; each conversion writes into a new folder in it.
-    SofficeProcessEngine(std::string sofficePath, std::string profileFolder, std::string workFolder);
+    // Each office process gets the "NAME=value" entries of `environment` on
+    // top of ours.
+    SofficeProcessEngine(std::string sofficePath, std::string profileFolder, std::string workFolder,
+                         std::vector<std::string> environment = {});
 
     ConversionResult Convert(const ConversionJob& job) override;
     void Shutdown() override { shutDown_ = true; }
@@ -25,6 +31,7 @@ private:
     std::string sofficePath_;
     std::string profileFolder_;
     std::string workFolder_;
+    std::vector<std::string> environment_;
     int conversions_ = 0;
     bool shutDown_ = false;
 };

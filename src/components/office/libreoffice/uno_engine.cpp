@@ -139,8 +139,9 @@ std::string LoadFilter(const std::string& source) {
 
 class UnoEngine : public ConversionEngine {
 public:
-    UnoEngine(std::string programFolder, std::string profileFolder)
-        : programFolder_(std::move(programFolder)), profileFolder_(std::move(profileFolder)) {}
+    UnoEngine(std::string programFolder, std::string profileFolder, std::vector<std::string> environment)
+        : programFolder_(std::move(programFolder)), profileFolder_(std::move(profileFolder)),
+          environment_(std::move(environment)) {}
     ~UnoEngine() override { Shutdown(); }
 
     bool Start(Deadline deadline, const std::stop_token& stop);
@@ -156,6 +157,7 @@ private:
 
     std::string programFolder_;
     std::string profileFolder_;
+    std::vector<std::string> environment_;
     std::string pipe_;
     ChildProcess office_;
     uno::Reference<css::frame::XDesktop2> desktop_;
@@ -178,7 +180,8 @@ bool UnoEngine::Start(Deadline deadline, const std::stop_token& stop) {
         if (office_.Start({programFolder_ + "/soffice.bin",
                            "-env:UserInstallation=" + FileUrl(profileFolder_), "--headless", "--invisible",
                            "--nologo", "--norestore", "--nodefault", "--nolockcheck",
-                           "--accept=pipe,name=" + pipe_ + ";urp;"}) != OfficeStatus::Ok) {
+                           "--accept=pipe,name=" + pipe_ + ";urp;"},
+                          environment_) != OfficeStatus::Ok) {
             return false;
         }
         if (Connect(deadline, stop)) {
@@ -371,13 +374,14 @@ void UnoEngine::Shutdown() {
 } // namespace
 
 std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string& programFolder,
-                                                 const std::string& profileFolder, Deadline deadline,
-                                                 std::stop_token stop) {
+                                                 const std::string& profileFolder,
+                                                 const std::vector<std::string>& environment,
+                                                 Deadline deadline, std::stop_token stop) {
     // The bridge writes to the office's pipe; when the office dies mid-call
     // (crash, or our own watchdog), that write must fail with EPIPE and become
     // a DisposedException, not kill this whole process with SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
-    auto engine = std::make_unique<UnoEngine>(programFolder, profileFolder);
+    auto engine = std::make_unique<UnoEngine>(programFolder, profileFolder, environment);
     if (!engine->Start(deadline, stop)) {
         return nullptr;
     }

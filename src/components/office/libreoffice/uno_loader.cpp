@@ -8,8 +8,8 @@
 
 namespace hexia::office {
 
-std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string&, const std::string&, Deadline,
-                                                 std::stop_token) {
+std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string&, const std::string&,
+                                                 const std::vector<std::string>&, Deadline, std::stop_token) {
     return nullptr;
 }
 
@@ -66,10 +66,11 @@ StartFunction LoadStartFunction() {
 } // namespace
 
 std::unique_ptr<ConversionEngine> StartUnoEngine(const std::string& programFolder,
-                                                 const std::string& profileFolder, Deadline deadline,
-                                                 std::stop_token stop) {
+                                                 const std::string& profileFolder,
+                                                 const std::vector<std::string>& environment,
+                                                 Deadline deadline, std::stop_token stop) {
     StartFunction start = LoadStartFunction();
-    return start ? start(programFolder, profileFolder, deadline, std::move(stop)) : nullptr;
+    return start ? start(programFolder, profileFolder, environment, deadline, std::move(stop)) : nullptr;
 }
 
 } // namespace hexia::office

@@ -3,10 +3,12 @@
 // with Simplified Chinese glyph forms.
 #include "components/office/libreoffice/font_substitution.h"
 #include "components/office/libreoffice/libreoffice_word.h"
+#include "components/office/libreoffice/office_font_config.h"
 
 #include "components/office/docx_fixture.h"
 #include "components/office/office_test_support.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <poppler-document.h>
 #include <poppler-page.h>
@@ -89,6 +91,62 @@ TEST(WithChineseFonts, WritesEntriesOnlyForMissingFontsWithInstalledSubstitutes)
     }
     EXPECT_NE(WithChineseFonts("", [](const std::string&) { return false; }).find("<oor:items"),
               std::string::npos);
+}
+
+// The family that `config` (null: the system's) matches for a fontconfig
+// pattern such as "Arial:lang=zh-cn", as LibreOffice asks for a font it does
+// not have.
+std::string Matched(FcConfig* config, const std::string& name) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcChar8* family = nullptr;
+    std::string found = match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch
+                            ? reinterpret_cast<const char*>(family)
+                            : "";
+    if (match) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// Chinese text in a font that is neither installed nor in the table falls
+// back to the serif face; Latin names and other languages match as before.
+TEST(OfficeFontEnvironment, MissingChineseFontsFallBackToTheSerifFace) {
+    TempDir dir;
+    const auto environment = OfficeFontEnvironment(dir / "profile");
+    ASSERT_EQ(environment.size(), 1u);
+    const std::string prefix = "FONTCONFIG_FILE=";
+    ASSERT_EQ(environment[0].rfind(prefix, 0), 0u);
+    const std::string file = environment[0].substr(prefix.size());
+    EXPECT_EQ(file.rfind(dir / "profile", 0), 0u);
+    FcConfig* ours = FcConfigCreate();
+    ASSERT_TRUE(FcConfigParseAndLoad(ours, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue));
+    ASSERT_TRUE(FcConfigBuildFonts(ours));
+    const struct {
+        std::string pattern;
+        std::string family; // "" for the system's match
+    } rows[] = {
+        {"方正小标宋简体:lang=zh-cn", "Noto Serif CJK SC"},
+        {"华文中宋:lang=zh-cn:weight=bold", "Noto Serif CJK SC"},
+        {"Noto Sans CJK SC:lang=zh-cn", "Noto Sans CJK SC"},
+        {"sans-serif:lang=zh-cn", "Noto Sans CJK SC"},
+        {"方正小标宋简体:lang=ja", ""},
+        {"No Such Latin Font:lang=en-us", ""},
+        {"Times New Roman:lang=zh-cn", ""},
+        {"Arial:lang=zh-cn", ""},
+        {"Calibri:lang=zh-cn", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Matched(ours, row.pattern), row.family.empty() ? Matched(nullptr, row.pattern) : row.family)
+            << row.pattern;
+    }
+    FcConfigDestroy(ours);
+    // Written once: a second start finds it in place.
+    EXPECT_EQ(OfficeFontEnvironment(dir / "profile"), environment);
 }
 
 std::string StreamText(QPDFObjectHandle stream) {
@@ -186,7 +244,9 @@ TEST(LibreOfficeFonts, NamedChineseFontsComeOutInTheirMappedFacesWithSimplifiedF
         {"楷体", sample, "UKaiCN", ""},
         {"仿宋", sample, "UKaiCN", ""},
         {"", sample, "NotoSerifCJK", "serif"},
+        {"方正小标宋简体", sample, "NotoSerifCJK", "serif"}, // neither installed nor in the table
         {"Times New Roman", "Claims", "LiberationSerif", ""},
+        {"No Such Latin Font", "Claims", "DejaVuSans", ""},
     };
     // The reference runs name a face and a language: these glyphs are the
     // forms of that region by construction.
