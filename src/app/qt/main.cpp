@@ -28,9 +28,13 @@ struct SharedObjectsRelease {
 
 int main(int argc, char* argv[]) {
     // First, before Qt starts threads. A stop ends a running batch (office
-    // stopped, temp files removed), then the event loop.
-    const hexia::StopSignals stopSignals(
-        [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    // stopped, temp files removed), then the event loop. Not by quit(): that
+    // first closes the window, which during a batch asks the user whether to
+    // stop, and a signal has already answered that.
+    const hexia::StopSignals stopSignals([] {
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
     QApplication application(argc, argv);
 
     hexia::AppContext context;
