@@ -115,7 +115,8 @@ TEST_F(SplitProgramWithHungOffice, SigtermStopsTheOfficeAndRemovesTheTempFiles) 
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.find("PDF化失败"), std::string::npos) << log;
     EXPECT_NE(log.find("申请草稿.docx-"), std::string::npos) << log;
-    EXPECT_NE(log.find("\n××××处理已被停止，剩余1项未处理！\n\n\n处理结束，共用时"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n××××处理已被停止，剩余1项未处理！\n\n\n处理结束，共用时"), std::string::npos)
+        << log;
 }
 
 TEST_F(SplitProgramWithHungOffice, WhatAKillLeavesGoesWithTheNextRun) {
