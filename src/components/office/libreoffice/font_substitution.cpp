@@ -23,29 +23,6 @@ std::string Prop(const std::string& name, const std::string& value) {
     return "<prop oor:name=\"" + name + "\" oor:op=\"fuse\"><value>" + XmlEscaped(value) + "</value></prop>";
 }
 
-// Drops every item whose path starts with `path` and, when `prop` is given,
-// that sets that property.
-void RemoveItems(std::string& text, const std::string& path, const std::string& prop = "") {
-    const std::string start = "<item oor:path=\"" + path;
-    std::size_t at = 0;
-    while ((at = text.find(start, at)) != std::string::npos) {
-        std::size_t end = text.find("</item>", at);
-        if (end == std::string::npos) {
-            return;
-        }
-        end += 7;
-        if (end < text.size() && text[end] == '\n') {
-            ++end;
-        }
-        if (!prop.empty() &&
-            text.substr(at, end - at).find("oor:name=\"" + prop + "\"") == std::string::npos) {
-            at = end;
-            continue;
-        }
-        text.erase(at, end - at);
-    }
-}
-
 } // namespace
 
 const std::vector<FontReplacement>& ChineseFontReplacements() {
@@ -75,8 +52,8 @@ const std::vector<FontReplacement>& ChineseFontReplacements() {
 }
 
 std::string WithChineseFonts(std::string text, const std::function<bool(const std::string&)>& installed) {
-    RemoveItems(text, SubstitutionPath);
-    RemoveItems(text, LinguisticPath, "DefaultLocale_CJK");
+    RemoveProfileItems(text, "<item oor:path=\"" + SubstitutionPath);
+    RemoveProfileItems(text, "<item oor:path=\"" + LinguisticPath, "oor:name=\"DefaultLocale_CJK\"");
     std::string items;
     int entries = 0;
     for (const auto& replacement : ChineseFontReplacements()) {

@@ -89,6 +89,25 @@ std::string WithProfileItems(std::string text, const std::string& items) {
     return text;
 }
 
+void RemoveProfileItems(std::string& text, const std::string& itemStart, const std::string& holding) {
+    std::size_t at = 0;
+    while ((at = text.find(itemStart, at)) != std::string::npos) {
+        std::size_t end = text.find("</item>", at);
+        if (end == std::string::npos) {
+            return;
+        }
+        end += 7;
+        if (end < text.size() && text[end] == '\n') {
+            ++end;
+        }
+        if (!holding.empty() && text.substr(at, end - at).find(holding) == std::string::npos) {
+            at = end;
+            continue;
+        }
+        text.erase(at, end - at);
+    }
+}
+
 std::string ReadProfileModifications(const std::string& profileFolder) {
     return ReadFile(PathFromUtf8(profileFolder) / "user" / "registrymodifications.xcu");
 }

@@ -26,6 +26,11 @@ std::string ReadProfileModifications(const std::string& profileFolder);
 // at its end.
 std::string WithProfileItems(std::string text, const std::string& items);
 
+// Drops from `text` (a registrymodifications.xcu) every item that starts with
+// `itemStart` and, when `holding` is given, holds it too; an item's line break
+// goes with it.
+void RemoveProfileItems(std::string& text, const std::string& itemStart, const std::string& holding = "");
+
 // Replaces `profileFolder`'s registrymodifications.xcu with `text`, written
 // beside and renamed so that the office never reads half a file. False when
 // it could not be written.

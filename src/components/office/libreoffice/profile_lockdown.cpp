@@ -14,22 +14,6 @@ std::string Item(const ProfileSetting& setting) {
     return ItemHead(setting) + " oor:op=\"fuse\"><value>" + setting.value + "</value></prop></item>\n";
 }
 
-// Removes every item that sets the same property as `setting`.
-void RemoveItems(std::string& text, const ProfileSetting& setting) {
-    const std::string head = ItemHead(setting);
-    for (std::size_t at = text.find(head); at != std::string::npos; at = text.find(head, at)) {
-        std::size_t end = text.find("</item>", at);
-        if (end == std::string::npos) {
-            return;
-        }
-        end += 7;
-        if (end < text.size() && text[end] == '\n') {
-            ++end;
-        }
-        text.erase(at, end - at);
-    }
-}
-
 } // namespace
 
 const std::vector<ProfileSetting>& LockedDownSettings() {
@@ -48,7 +32,7 @@ bool SeedProfileSettings(const std::string& profileFolder, const std::vector<Pro
     bool present = true;
     for (const ProfileSetting& setting : settings) {
         present = present && text.find(Item(setting)) != std::string::npos;
-        RemoveItems(text, setting);
+        RemoveProfileItems(text, ItemHead(setting));
         items += Item(setting);
     }
     if (present) {
