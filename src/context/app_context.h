@@ -68,6 +68,10 @@ struct AppContext {
     const PdfComponentRegistry* componentRegistry = &PdfComponentRegistry::BuiltIn();
     office::ApplicationFactory wordFactory = office::CreateWordApplication;
 
+    // Each book is also written as a Word file beside its PDF (hexia-split
+    // --word, or the third box of the settings); Word sources only.
+    bool writeWordBooks = false;
+
     // Requested when the program is told to stop (SIGTERM, Ctrl-C): a running
     // batch ends after stopping the office, without starting another file.
     std::stop_token stopToken;
