@@ -327,5 +327,30 @@ TEST(LibreOfficeFonts, NamedChineseFontsComeOutInTheirMappedFacesWithSimplifiedF
     }
 }
 
+// 宋体 at 12 pt with 1.5-line spacing on the document grid of Chinese Word
+// documents (linePitch 312): Word sets such a line at one pitch, so 1.5 lines
+// take 23.4 pt, and puts the fixture's 29 lines on one page (its numbers and
+// their source: scripts/fixtures/make-layout-fixtures). A face whose line is
+// taller than Word's takes two pitches a line and two pages.
+TEST(LibreOfficeFonts, SongLinesOnTheDocumentGridFillThePageAsInWord) {
+    if (FindSoffice().empty()) {
+        GTEST_FAIL() << "LibreOffice is not installed (scripts/setup installs it)";
+    }
+    TempDir dir;
+    fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "office/grid-song-12pt-1.5-lines.docx", dir / "grid.docx");
+    LibreOfficeOptions options;
+    options.profileFolder = dir / "profile";
+    auto word = CreateWordApplication(options);
+    ASSERT_NE(word, nullptr);
+    OfficeStatus status = word->get_Documents()
+                              ->Open(dir / "grid.docx", false)
+                              ->ExportAsFixedFormat(dir / "grid.pdf", wdExportFormatPDF);
+    word->Quit();
+    ASSERT_EQ(status, OfficeStatus::Ok);
+    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(dir / "grid.pdf"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->pages(), 1);
+}
+
 } // namespace
 } // namespace hexia::office
