@@ -170,6 +170,26 @@ void KeepReferencedEntries(pugi::xml_document& xml, const std::set<std::string>&
         xml.document_element().remove_child(entry);
 }
 
+// The paragraph that names the book at its top marks where the book starts;
+// the filing editor that takes the file sets the book's name itself. Its text
+// goes, its paragraph stays, so that the pages lay out as before.
+void ClearHeading(const pugi::xml_node& body, std::string_view bookName) {
+    for (pugi::xml_node block = body.first_child(); block; block = block.next_sibling()) {
+        const std::string text = CompactText(block);
+        if (text.empty())
+            continue;
+        if (text != bookName || LocalName(block) != "p")
+            return;
+        std::vector<pugi::xml_node> content;
+        for (const pugi::xml_node child : block.children())
+            if (LocalName(child) != "pPr")
+                content.push_back(child);
+        for (pugi::xml_node child : content)
+            block.remove_child(child);
+        return;
+    }
+}
+
 } // namespace
 
 std::set<std::string> ReferencedRelationships(const pugi::xml_node& root) {
@@ -316,7 +336,8 @@ void WordBookCutter::AddInheritedReferences(int firstBlock, const pugi::xml_node
             first.prepend_copy(it->second);
 }
 
-OfficeStatus WordBookCutter::Cut(int firstBlock, int endBlock, std::string& package) {
+OfficeStatus WordBookCutter::Cut(int firstBlock, int endBlock, std::string_view bookName,
+                                 std::string& package) {
     package.clear();
     if (firstBlock < 0 || endBlock <= firstBlock || static_cast<std::size_t>(endBlock) > body_.blocks.size())
         return OfficeStatus::BadArgument;
@@ -341,6 +362,7 @@ OfficeStatus WordBookCutter::Cut(int firstBlock, int endBlock, std::string& pack
     for (int i = firstBlock; i < endBlock; ++i)
         body.append_copy(body_.blocks[static_cast<std::size_t>(i)].node);
     RemoveLeadingPageBreak(body.first_child());
+    ClearHeading(body, bookName);
     const pugi::xml_node last = body.last_child();
     RemoveTrailingPageBreaks(last);
     const pugi::xml_node lastProperties = ChildNamed(ChildNamed(last, "pPr"), "sectPr");

@@ -28,8 +28,10 @@ public:
     // The compact text of each section's page headers (its own or inherited).
     const std::vector<std::string>& SectionHeaders() const { return sectionHeaders_; }
 
-    // The package of the book made of blocks [firstBlock, endBlock).
-    office::OfficeStatus Cut(int firstBlock, int endBlock, std::string& package);
+    // The package of the book `bookName` made of blocks [firstBlock,
+    // endBlock). A paragraph at its top that only names the book is kept
+    // empty.
+    office::OfficeStatus Cut(int firstBlock, int endBlock, std::string_view bookName, std::string& package);
 
 private:
     // A filtered copy of a part: the notes or comments that the book refers to.

@@ -82,8 +82,9 @@ WordBooksOutcome WriteWordBooks(const std::string& docxPath, const std::vector<W
         else if (end < 0)
             // Without the next book's start this one's end is unknown.
             result = WordBookResult::EndNotFound;
-        else if (std::string package; cutter.Cut(starts[i].block, end, package) != office::OfficeStatus::Ok ||
-                                      !PlaceWordBook(package, books[i].outputFileName))
+        else if (std::string package;
+                 cutter.Cut(starts[i].block, end, books[i].bookName, package) != office::OfficeStatus::Ok ||
+                 !PlaceWordBook(package, books[i].outputFileName))
             result = WordBookResult::WriteFailed;
         outcome.written += result == WordBookResult::Written;
         outcome.books.push_back(result);
