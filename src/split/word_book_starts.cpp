@@ -222,21 +222,24 @@ int SectionNamingTheBook(const DocumentBody& body, const std::vector<std::string
 }
 
 // The first block after a page or section break whose text begins the page's
-// body text (numbering that Word adds may stand before it on the page).
+// body text (numbering that Word adds may stand before it on the page). Blocks
+// that only name a book (a heading in a table cell, say) are passed over, as
+// the page's text leaves book names out.
 BookStart BlockBeginningThePage(const DocumentBody& body, std::string_view pageStart, int from) {
     if (pageStart.empty())
         return {-1, StartFailure::NotFound};
     for (std::size_t i = static_cast<std::size_t>(from); i < body.blocks.size(); ++i) {
-        const std::string& text = body.blocks[i].text;
+        if (!body.blocks[i].startsPage)
+            continue;
+        std::string text;
+        for (std::size_t j = i; j < body.blocks.size() && text.size() < 64; ++j)
+            if (!FindBookByHeading(body.blocks[j].text))
+                text += body.blocks[j].text;
         if (text.empty())
             continue;
-        const std::string_view head = Leading(text, 8);
-        const std::size_t at = FindText(pageStart, head);
-        if (at != std::string_view::npos && at <= NumberingRoom) {
-            const int start = StartOfPage(body, static_cast<int>(i), from);
-            if (body.blocks[static_cast<std::size_t>(start)].startsPage)
-                return {start, StartFailure::None};
-        }
+        const std::size_t at = FindText(pageStart, Leading(text, 8));
+        if (at != std::string_view::npos && at <= NumberingRoom)
+            return {static_cast<int>(i), StartFailure::None};
     }
     // The page's text inside a paragraph: the page began there only because
     // the text flowed on to it.
