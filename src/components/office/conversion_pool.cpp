@@ -1,5 +1,6 @@
 #include "components/office/conversion_pool.h"
 
+#include "components/office/docx_grid_lines.h"
 #include "components/office/docx_text_reader.h"
 
 #include "util/paths.h"
@@ -163,6 +164,18 @@ ConversionResult ConversionPool::Run(int index, std::unique_ptr<ConversionEngine
         }
         job.source = copy;
     }
+    // Word keeps lines of exact and at-least spacing, and text in most
+    // tables, off a document grid where LibreOffice would snap them to it: a
+    // DOCX on such a grid is converted through a copy that says so.
+    std::string offTheGrid;
+    if (LooksLikeZipPackage(job.source)) {
+        offTheGrid = workFolder_ + PathSeparator() + "grid-" + std::to_string(++copies_) + ".docx";
+        if (WriteDocxWithLinesOffTheGrid(job.source, offTheGrid) == OfficeStatus::Ok) {
+            job.source = offTheGrid;
+        } else {
+            offTheGrid.clear();
+        }
+    }
     if (!engine) {
         engine = factory_(index, job);
     }
@@ -174,8 +187,10 @@ ConversionResult ConversionPool::Run(int index, std::unique_ptr<ConversionEngine
     } else {
         result = engine->Convert(job);
     }
-    if (!copy.empty()) {
-        fs::remove(PathFromUtf8(copy), ignored);
+    for (const std::string& made : {copy, offTheGrid}) {
+        if (!made.empty()) {
+            fs::remove(PathFromUtf8(made), ignored);
+        }
     }
     return result;
 }
