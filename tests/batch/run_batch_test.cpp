@@ -320,7 +320,7 @@ TEST_F(Batch, SameNamedDocumentsOfOneBatchNeverShareAFolder) {
 TEST_F(Batch, AFileNamedMoreThanOnceIsSplitOnce) {
     const std::string in = root + "/in/";
     std::ofstream(in + "申请.pdf") << "pdf";
-    fs::create_symlink("申请.pdf", in + "链接.pdf");
+    fs::create_symlink(in + "申请.pdf", in + "链接.pdf");
     pdf->files[in + "申请.pdf"] = {"权利要求书\r\n1.一种装置。", "说明书\r\n一种装置", "说明书附图\r\n图1",
                                    "说明书摘要\r\n摘要。", "摘要附图\r\n图1"};
     clock.ticks = {4250};
