@@ -146,7 +146,9 @@ private:
 };
 
 // The Windows faces' values in their own units per em (docs/chinese-faces.md
-// gives their sources); each built face must carry the same in ems.
+// gives their sources); each built face must carry the same in ems, except
+// that its hhea line is Word's East Asian line: 1.3 times the Windows face's,
+// the extra split evenly above and below.
 struct WindowsFace {
     int upm;
     int ascender, descender, lineGap;
@@ -185,12 +187,12 @@ TEST(ChineseFaces, CarryTheWindowsFacesMetricsAndWidths) {
             const WindowsFace& w = expected.at(family);
             const Metrics m = file.Read(face);
             // Rounded to the built face's own units.
-            auto same = [&](int built, int windows) {
-                return std::abs(static_cast<double>(built) / m.upm - static_cast<double>(windows) / w.upm) <=
-                       0.5 / m.upm + 1e-9;
+            auto same = [&](int built, double windows) {
+                return std::abs(static_cast<double>(built) / m.upm - windows / w.upm) <= 0.5 / m.upm + 1e-9;
             };
-            EXPECT_TRUE(same(m.ascender, w.ascender)) << m.ascender;
-            EXPECT_TRUE(same(m.descender, w.descender)) << m.descender;
+            const double extra = 0.3 * (w.ascender - w.descender) / 2;
+            EXPECT_TRUE(same(m.ascender, w.ascender + extra)) << m.ascender;
+            EXPECT_TRUE(same(m.descender, w.descender - extra)) << m.descender;
             EXPECT_TRUE(same(m.lineGap, w.lineGap)) << m.lineGap;
             EXPECT_TRUE(same(m.typoAscender, w.typoAscender)) << m.typoAscender;
             EXPECT_TRUE(same(m.typoDescender, w.typoDescender)) << m.typoDescender;
