@@ -23,7 +23,8 @@ std::string ChineseFacesFolder() {
 #endif
     // Each face file is made only where its source face is installed.
     for (const auto& folder : candidates) {
-        for (const char* file : {"hexia-song.otf", "hexia-sans.ttc", "hexia-sans-bold.ttc", "hexia-kai.ttc"}) {
+        for (const char* file :
+             {"hexia-song.otf", "hexia-sans.ttc", "hexia-sans-bold.ttc", "hexia-kai.ttc"}) {
             if (fs::exists(folder / file, error)) {
                 return Utf8FromPath(folder);
             }
