@@ -159,7 +159,7 @@ struct WindowsFace {
 
 const WindowsFace SimSun{256, 220, -36, 0, 220, -36, 0, 220, 36, true};
 const WindowsFace YaHei{2048, 2167, -536, 0, 1638, -410, 0, 2167, 536, false};
-const WindowsFace DengXian{1000, 1053, -247, 0, 880, -120, 0, 1053, 247, false};
+const WindowsFace DengXian{1000, 880, -120, 0, 880, -120, 0, 880, 120, false};
 
 TEST(ChineseFaces, CarryTheWindowsFacesMetricsAndWidths) {
     const std::string folder = ChineseFacesFolder();
