@@ -26,27 +26,32 @@ std::string Prop(const std::string& name, const std::string& value) {
 } // namespace
 
 const std::vector<FontReplacement>& ChineseFontReplacements() {
-    // The GB2312 names are those of older Windows versions; where the later
-    // family is installed, it is the one Word would take for them.
+    // Each first to our face with the Windows face's metrics, so that a page
+    // holds the lines it holds in Word; where that is missing, to the
+    // distribution's face of the same style. The GB2312 names are those of
+    // older Windows versions; where the later family is installed, it is
+    // the one Word would take for them.
     static const std::vector<FontReplacement> table = {
-        {"宋体", {SerifSc}},
-        {"SimSun", {SerifSc}},
-        {"新宋体", {SerifSc}},
-        {"NSimSun", {SerifSc}},
-        {"黑体", {SansSc}},
-        {"SimHei", {SansSc}},
-        {"微软雅黑", {SansSc}},
-        {"Microsoft YaHei", {SansSc}},
-        {"等线", {SansSc}},
-        {"DengXian", {SansSc}},
-        {"楷体", {KaiCn}},
-        {"KaiTi", {KaiCn}},
-        {"楷体_GB2312", {"KaiTi", KaiCn}},
-        {"KaiTi_GB2312", {"KaiTi", KaiCn}},
-        {"仿宋", {KaiCn}},
-        {"FangSong", {KaiCn}},
-        {"仿宋_GB2312", {"FangSong", KaiCn}},
-        {"FangSong_GB2312", {"FangSong", KaiCn}},
+        {"宋体", {"Hexia Song", SerifSc}},
+        {"SimSun", {"Hexia Song", SerifSc}},
+        {"新宋体", {"Hexia Song", SerifSc}},
+        {"NSimSun", {"Hexia Song", SerifSc}},
+        {"黑体", {"Hexia Hei", SansSc}},
+        {"SimHei", {"Hexia Hei", SansSc}},
+        {"微软雅黑", {"Hexia YaHei", SansSc}},
+        {"Microsoft YaHei", {"Hexia YaHei", SansSc}},
+        {"等线", {"Hexia DengXian", SansSc}},
+        {"DengXian", {"Hexia DengXian", SansSc}},
+        {"等线 Light", {"Hexia DengXian Light", SansSc}},
+        {"DengXian Light", {"Hexia DengXian Light", SansSc}},
+        {"楷体", {"Hexia Kai", KaiCn}},
+        {"KaiTi", {"Hexia Kai", KaiCn}},
+        {"楷体_GB2312", {"KaiTi", "Hexia Kai", KaiCn}},
+        {"KaiTi_GB2312", {"KaiTi", "Hexia Kai", KaiCn}},
+        {"仿宋", {"Hexia FangSong", KaiCn}},
+        {"FangSong", {"Hexia FangSong", KaiCn}},
+        {"仿宋_GB2312", {"FangSong", "Hexia FangSong", KaiCn}},
+        {"FangSong_GB2312", {"FangSong", "Hexia FangSong", KaiCn}},
     };
     return table;
 }

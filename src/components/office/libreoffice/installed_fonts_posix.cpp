@@ -1,5 +1,7 @@
 #include "components/office/libreoffice/font_substitution.h"
 
+#include "components/office/libreoffice/office_font_config.h"
+
 #include <fontconfig/fontconfig.h>
 
 namespace hexia::office {
@@ -37,6 +39,12 @@ std::set<std::string> InstalledFonts(const std::vector<std::string>& families) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) {
         return installed;
+    }
+    // Our own faces count as installed: our office processes see them
+    // (OfficeFontEnvironment), though the system does not.
+    const std::string faces = ChineseFacesFolder();
+    if (!faces.empty()) {
+        FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(faces.c_str()));
     }
     for (const auto& family : families) {
         if (Listed(config, family)) {

@@ -17,7 +17,15 @@ namespace hexia::office {
 // Simplified Chinese is Noto Serif CJK SC. Text in other languages is
 // matched as before, and so are the families that the system maps to
 // metric-compatible ones (Times New Roman, Arial, Calibri and the like).
-std::string OfficeFontConfig(const std::string& systemConfig);
+// With a `facesFolder` ("" for none), the faces in it are added: our own
+// Chinese faces with the metrics of the Windows ones (scripts/make-faces).
+std::string OfficeFontConfig(const std::string& systemConfig, const std::string& facesFolder = "");
+
+// The folder of our Chinese faces: lib/hexia/faces beside the program's bin
+// folder, as the Debian package makes them when it is installed, else the
+// one this build wrote. "" when neither holds a face, and on Windows, where
+// the Windows faces themselves are installed.
+std::string ChineseFacesFolder();
 
 // Writes OfficeFontConfig for this machine's configuration into
 // `profileFolder` (unless it is there already) and gives the environment

@@ -5,9 +5,35 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace hexia::office {
 
-std::string OfficeFontConfig(const std::string& systemConfig) {
+std::string ChineseFacesFolder() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        candidates.push_back(executable.parent_path().parent_path() / "lib" / "hexia" / "faces");
+    }
+#ifdef HEXIA_FACES_BUILT
+    candidates.emplace_back(HEXIA_FACES_BUILT);
+#endif
+    // Each face file is made only where its source face is installed.
+    for (const auto& folder : candidates) {
+        for (const char* file :
+             {"hexia-song.otf", "hexia-sans.ttc", "hexia-sans-bold.ttc", "hexia-kai.ttc"}) {
+            if (fs::exists(folder / file, error)) {
+                return Utf8FromPath(folder);
+            }
+        }
+    }
+    return {};
+}
+
+std::string OfficeFontConfig(const std::string& systemConfig, const std::string& facesFolder) {
     // The rule stands where the system's rules have not yet run, so it sees
     // the family as the document names it. A family with no generic face
     // would get sans-serif from the system's last rule (49-sansserif.conf);
@@ -20,7 +46,8 @@ std::string OfficeFontConfig(const std::string& systemConfig) {
     return "<?xml version=\"1.0\"?>\n"
            "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
            "<!-- Written by hexia for its own office processes. -->\n"
-           "<fontconfig>\n"
+           "<fontconfig>\n" +
+           (facesFolder.empty() ? std::string() : "  <dir>" + XmlEscaped(facesFolder) + "</dir>\n") +
            "  <match target=\"pattern\">\n"
            "    <test name=\"lang\" compare=\"contains\"><string>zh</string></test>\n"
            "    <test qual=\"all\" name=\"family\" compare=\"not_eq\"><string>sans-serif</string></test>\n"
@@ -47,7 +74,7 @@ std::vector<std::string> OfficeFontEnvironment(const std::string& profileFolder)
     if (systemConfig == file) {
         return {}; // we run under our own office's settings: it would include itself
     }
-    const std::string text = OfficeFontConfig(systemConfig);
+    const std::string text = OfficeFontConfig(systemConfig, ChineseFacesFolder());
     if (ReadProfileFile(file) != text && !WriteProfileFile(file, text)) {
         return {};
     }

@@ -2,6 +2,10 @@
 
 namespace hexia::office {
 
+std::string ChineseFacesFolder() {
+    return {};
+}
+
 // LibreOffice on Windows matches fonts through the system, not fontconfig.
 std::vector<std::string> OfficeFontEnvironment(const std::string&) {
     return {};

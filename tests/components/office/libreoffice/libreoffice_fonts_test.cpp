@@ -47,7 +47,14 @@ TEST(WithChineseFonts, WritesEntriesOnlyForMissingFontsWithInstalledSubstitutes)
         "<item oor:path=\"/org.openoffice.Office.Linguistic/General\"><prop "
         "oor:name=\"DefaultLocale_CJK\" oor:op=\"fuse\"><value>ja-JP</value></prop></item>\n";
     const std::set<std::string> substitutes = {"Noto Serif CJK SC", "Noto Sans CJK SC", "AR PL UKai CN"};
+    const std::set<std::string> ourFaces = {"Hexia Song",          "Hexia Hei",      "Hexia YaHei",
+                                            "Hexia Kai",           "Hexia FangSong", "Hexia DengXian",
+                                            "Hexia DengXian Light"};
     const std::set<std::string> windowsFonts = {"宋体", "SimSun", "黑体", "SimHei", "FangSong"};
+    auto with = [](std::set<std::string> all, const std::set<std::string>& more) {
+        all.insert(more.begin(), more.end());
+        return all;
+    };
     const struct {
         const char* name;
         std::set<std::string> installed;
@@ -55,14 +62,15 @@ TEST(WithChineseFonts, WritesEntriesOnlyForMissingFontsWithInstalledSubstitutes)
         std::string fangSongGb2312; // its substitute, "" for none
         std::vector<std::string> absent;
     } cases[] = {
-        {"Linux with our packages", substitutes, 18, "AR PL UKai CN", {"Old", "ja-JP"}},
+        {"Linux with our faces",
+         with(substitutes, ourFaces),
+         20,
+         "Hexia FangSong",
+         {"<value>Noto Serif CJK SC</value>", "<value>AR PL UKai CN</value>", "Old", "ja-JP"}},
+        {"Linux without them", substitutes, 20, "AR PL UKai CN", {"Hexia", "Old", "ja-JP"}},
         {"Windows fonts installed beside them",
-         [&] {
-             auto all = substitutes;
-             all.insert(windowsFonts.begin(), windowsFonts.end());
-             return all;
-         }(),
-         13,
+         with(with(substitutes, ourFaces), windowsFonts),
+         15,
          "FangSong",
          {"<value>宋体</value>", "<value>SimSun</value>", "<value>黑体</value>", "Old"}},
         {"no substitutes installed", {}, 0, "", {"Replacement", "Old"}},
@@ -237,12 +245,13 @@ TEST(LibreOfficeFonts, NamedChineseFontsComeOutInTheirMappedFacesWithSimplifiedF
         std::string face;  // in the PDF font's name
         std::string forms; // the reference run whose glyphs it shows, "" for faces of one region
     } rows[] = {
-        {"宋体", sample, "NotoSerifCJK", "serif"},
-        {"SimSun", sample, "NotoSerifCJK", "serif"},
-        {"黑体", sample, "NotoSansCJK", "sans"},
-        {"Microsoft YaHei", sample, "NotoSansCJK", "sans"},
-        {"楷体", sample, "UKaiCN", ""},
-        {"仿宋", sample, "UKaiCN", ""},
+        {"宋体", sample, "HexiaSerif-CJK", "serif"},
+        {"SimSun", sample, "HexiaSerif-CJK", "serif"},
+        {"黑体", sample, "HexiaSans-CJK", "sans"},
+        {"Microsoft YaHei", sample, "HexiaSans-CJK", "sans"},
+        {"等线", sample, "HexiaSans-CJK", "sans"},
+        {"楷体", sample, "HexiaKai", ""},
+        {"仿宋", sample, "HexiaFangSong", ""},
         {"", sample, "NotoSerifCJK", "serif"},
         {"方正小标宋简体", sample, "NotoSerifCJK", "serif"}, // neither installed nor in the table
         {"Times New Roman", "Claims", "LiberationSerif", ""},
