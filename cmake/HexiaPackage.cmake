@@ -2,6 +2,9 @@
 # /usr/lib/hexia (where the programs look for it beside their bin folder), the menu entry and the icon
 # at the sizes of the hicolor theme. The dependencies come from what the binaries link
 # (dpkg-shlibdeps); LibreOffice is only recommended, as a batch of PDF files does not start it.
+# The Chinese faces are not carried (they would add some 70 MB): the package carries their builder,
+# which its postinst runs into /usr/lib/hexia/faces with Debian's python3-fonttools, and again when
+# the CJK faces they are made from are installed or updated (triggers).
 include(GNUInstallDirs)
 
 if(TARGET hexia)
@@ -13,6 +16,7 @@ endif()
 if(TARGET hexia_uno)
     install(TARGETS hexia_uno LIBRARY DESTINATION lib/hexia)
 endif()
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/make-faces DESTINATION lib/hexia)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/package-deb.d/hexia.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 24 32 48 256)
@@ -33,6 +37,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3-fonttools")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer, fonts-noto-cjk, fonts-arphic-ukai")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_SOURCE_DIR}/scripts/package-deb.d/postinst ${CMAKE_SOURCE_DIR}/scripts/package-deb.d/prerm
+    ${CMAKE_SOURCE_DIR}/scripts/package-deb.d/triggers)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

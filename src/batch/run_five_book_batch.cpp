@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "batch/batch_files.h"
 #include "batch/batch_text.h"
 #include "batch/temp_folder.h"
 #include "split/split_document.h"
@@ -12,6 +13,8 @@ namespace hexia {
 BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string>& paths,
                               const std::string& tempFolderPath, const std::string& outputRoot) {
     BatchOutcome outcome;
+    // A file named twice is split once, and counted once in "第i/n项".
+    const std::vector<BatchFile> files = EachFileOnce(paths);
     if (context.progressLog)
         context.progressLog->Empty();
     AppendToLog(context, OfficeStartText);
@@ -31,15 +34,15 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
         office::BatchPlan plan;
         plan.workFolder = tempFolderPath;
         plan.stop = context.stopToken;
-        for (const std::string& path : paths)
-            if (!IsPdfSource(path))
-                plan.documents.push_back(path);
+        for (const BatchFile& file : files)
+            if (!IsPdfSource(file.path))
+                plan.documents.push_back(file.path);
         context.WordApplication->PrepareBatch(plan);
     }
 
     context.batchInputs = paths;
     context.batchOutputFolders.clear();
-    const int count = static_cast<int>(paths.size());
+    const int count = static_cast<int>(files.size());
     int done = 0;
     for (int i = 1; i <= count; ++i) {
         if (context.batchProgress)
@@ -48,8 +51,10 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
             outcome.stopped = true;
             break;
         }
-        const std::string& path = paths[i - 1];
+        const std::string& path = files[i - 1].path;
         AppendToLog(context, "\r\n" + FileHeaderLine(i, count, FileNameOf(path, true)) + "\r\n");
+        if (files[i - 1].mentions > 1)
+            AppendToLog(context, NamedMoreThanOnceLine(FileNameOf(path, true)));
         std::string pdfPath = tempFolderPath + std::to_string(i) + ".pdf";
         const DocumentOutcome document = SplitApplicationDocument(context, path, pdfPath, outputRoot);
         // A document abandoned by a stop is counted as left, not as failed.

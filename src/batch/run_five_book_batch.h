@@ -38,8 +38,11 @@ struct BatchOutcome {
     }
 };
 
+// Splits each file of `paths` once (EachFileOnce): a file named again is left
+// out where it is named again, and a line after its header says so.
 // `tempFolderPath` ends with a separator and receives 1.pdf, 2.pdf and so on,
-// named by the file's position in `paths`; `outputRoot` ends with a separator.
+// named by the file's position in the batch; `outputRoot` ends with a
+// separator.
 BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string>& paths,
                               const std::string& tempFolderPath, const std::string& outputRoot);
 

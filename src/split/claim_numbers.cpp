@@ -88,4 +88,19 @@ int CountNumberedClaims(const std::vector<std::string_view>& lines) {
     return last;
 }
 
+bool ClaimNumbersRunFromOne(const std::vector<std::string_view>& lines) {
+    int last = 0;
+    for (std::string_view line : lines) {
+        if (EndsTheClaims(line))
+            break;
+        const int number = LeadingClaimNumber(line);
+        if (number == 0)
+            continue;
+        if (number != last + 1)
+            return false;
+        last = number;
+    }
+    return last > 0;
+}
+
 } // namespace hexia

@@ -26,4 +26,9 @@ bool EndsTheClaims(std::string_view line);
 // at a line that is the heading of another book, where the claims have ended.
 int CountNumberedClaims(const std::vector<std::string_view>& lines);
 
+// Whether the claim numbers that the lines start with, up to the heading of
+// another book, are 1, 2, 3 … and nothing else: no gap, no repeat, no claim 1
+// missing. False when no line starts with one.
+bool ClaimNumbersRunFromOne(const std::vector<std::string_view>& lines);
+
 } // namespace hexia

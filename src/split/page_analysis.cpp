@@ -209,14 +209,16 @@ ClaimLines SelectClaimLines(const PageAnalysis& analysis, const std::vector<std:
         static_cast<int>(wordSections.size()) >= analysis.claimsRow) {
         const std::string& section = wordSections[analysis.claimsRow - 1];
         ClaimLines word = Numbered(Paragraphs(section), CountOccurrences(section, "。"));
-        if (word.numbered > 0 || analysis.claimsText.empty() ||
-            std::any_of(word.lines.begin(), word.lines.end(),
-                        [](const std::string& line) { return LeadingClaimNumber(line) > 0; }))
+        if (analysis.claimsText.empty())
             return word;
-        // Not one paragraph of Word's text starts with a number: the claims
-        // are a numbered list, whose numbers Word's text leaves out and only
-        // the pages show.
+        // Word's text leaves out the numbers of a numbered list, which only
+        // the pages show. Agents often number some claims with the list
+        // button and type the others' numbers: Word's numbers then miss
+        // claim 1, or stop short of the claims the pages show.
+        const std::vector<std::string_view> paragraphs(word.lines.begin(), word.lines.end());
         ClaimLines pages = Numbered(ClaimsPageLines(analysis), word.fullStops);
+        if (ClaimNumbersRunFromOne(paragraphs) && pages.numbered <= word.numbered)
+            return word;
         return pages.numbered > 0 ? pages : word;
     }
     if (!analysis.claimsText.empty())

@@ -57,10 +57,11 @@ bool IsHeaderOrFooterText(std::string_view line);
 // The claims as they are counted: the paragraphs of the Word section at the
 // claims row when there is one, else the lines of the claims pages. Word's
 // sections stand for the books only when the document starts with a book:
-// pages before it (a cover) shift them, and the claims pages count. When no
-// paragraph of Word's text starts with a claim number, the numbers are those
-// of a numbered list, which only the pages show: their lines are taken when
-// claim 1 is among them.
+// pages before it (a cover) shift them, and the claims pages count. Word's
+// text leaves out the numbers of a numbered list, which only the pages show:
+// its paragraphs are taken only where their claim numbers run 1, 2, 3 … and
+// the pages show no more claims, else the pages' lines when claim 1 is among
+// them.
 struct ClaimLines {
     std::vector<std::string> lines;
     // The last claim of the run 1, 2, 3 … numbering the lines; 0 without claim 1.

@@ -315,6 +315,38 @@ TEST_F(Batch, SameNamedDocumentsOfOneBatchNeverShareAFolder) {
     EXPECT_TRUE(context.batchOutputFolders.empty());
 }
 
+// One file named three times, through a link and through another spelling
+// of its path: split once, into one folder, counted once.
+TEST_F(Batch, AFileNamedMoreThanOnceIsSplitOnce) {
+    const std::string in = root + "/in/";
+    std::ofstream(in + "申请.pdf") << "pdf";
+    fs::create_symlink(in + "申请.pdf", in + "链接.pdf");
+    pdf->files[in + "申请.pdf"] = {"权利要求书\r\n1.一种装置。", "说明书\r\n一种装置", "说明书附图\r\n图1",
+                                   "说明书摘要\r\n摘要。", "摘要附图\r\n图1"};
+    clock.ticks = {4250};
+
+    const BatchOutcome outcome =
+        RunFiveBookBranch(context, {in + "申请.pdf", in + "链接.pdf", in + "../in/申请.pdf"}, 1000);
+
+    EXPECT_TRUE(log.text.starts_with("禾匣尝试调用本地office环境！\r\n√√√√调用本地office环境成功！\r\n\r\n" +
+                                     FileHeaderLine(1, 1, "申请.pdf") +
+                                     "\r\n！！！！本批多次列出文档“申请.pdf”，只处理一次！\r\n"
+                                     "\r\n说明书主题：一种装置   权项数：1\r\n"))
+        << log.text;
+    EXPECT_EQ(log.text.find("当前处理第2"), std::string::npos) << log.text;
+    EXPECT_EQ(outcome.booksWritten, 5);
+    EXPECT_TRUE(outcome.Succeeded());
+    std::vector<std::string> books;
+    for (const auto& call : pdf->extractCalls)
+        books.push_back(fs::path(call.outputFileName).parent_path().string());
+    EXPECT_EQ(books, std::vector<std::string>(5, in + "申请"));
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(in))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"申请", "申请.pdf", "链接.pdf"}));
+}
+
 // An input that lies in an earlier document's output folder under a book's
 // name, whether as that name or through a link, is never written over.
 TEST_F(Batch, NoBookReplacesAnInputOfTheBatch) {

@@ -252,6 +252,26 @@ TEST_F(SplitCommand, FormalFindingsFollowTheBookLines) {
     EXPECT_TRUE(fs::exists(root + "/a/listed-claims/100001(权项数5)权利要求书_一种电压转换器.pdf"));
 }
 
+// Claim 1 an item of Word's numbered list, claims 2 to 5 typed, one with a
+// space after the dot: Word's text misses claim 1, the pages show all five.
+// Each claim has two full stops, which would count 10.
+TEST_F(SplitCommand, ClaimsNumberedPartlyByAListAreCountedByThePages) {
+    const std::string mixed = PlaceFrom("analysis/", "mixed-claims.doc", "a");
+
+    EXPECT_EQ(Run({mixed}), ExitSuccess);
+    EXPECT_EQ(out.str(), OfficeLines + "\n" + FileHeaderLine(1, 1, "mixed-claims.doc") +
+                             "\n"
+                             "\n说明书主题：一种电压转换器   权项数：5\n"
+                             "\n√√√√PDF化后共5页\n\n"
+                             "100004 说明书摘要  页码范围：1-1，共1页\n"
+                             "100005 摘要附图    页码范围：2-2，共1页\n"
+                             "100001 权利要求书  页码范围：3-3，共1页\n"
+                             "100002 说明书      页码范围：4-4，共1页\n"
+                             "100003 说明书附图  页码范围：5-5，共1页\n"
+                             "\n\n处理结束，共用时3.25秒！\n");
+    EXPECT_TRUE(fs::exists(root + "/a/mixed-claims/100001(权项数5)权利要求书_一种电压转换器.pdf"));
+}
+
 // The PDF files of the batch are split all the same; the Word file says why it was not.
 TEST_F(SplitCommand, WithoutOfficeAWordBatchFails) {
     environment.wordFactory = [] { return std::shared_ptr<office::Application>(); };

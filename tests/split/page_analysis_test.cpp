@@ -192,14 +192,33 @@ TEST(PageAnalysis, ClaimCountFromWordSections) {
     EXPECT_EQ(CountClaims(withCover, {"申请人：某公司。\r", "权利要求书\r1.甲。\r2.乙。\r3.丙。\r"}), "3");
 }
 
-TEST(PageAnalysis, ClaimsOfANumberedListAreCountedByThePagesNumbers) {
-    // Word's text leaves out the numbers of a numbered list; the pages show
-    // them. Each claim has two full stops, so counting those would give 6.
-    const std::string listed = "    一种装置，包括A。其中D。\r根据权利要求1所述的装置。其中E。\r"
-                               "根据权利要求2所述的装置。其中F。\r";
-    EXPECT_EQ(CountClaims(Analyse({Claims, More, Description}), {listed, "说明书\r"}), "3");
-    // Numbered in neither text: the full stops of Word's text count.
-    EXPECT_EQ(CountClaims(Analyse({"权利要求书\r\n一种装置。", Description}), {listed, "说明书\r"}), "6");
+// Word's text leaves out the numbers of a numbered list; the pages show them.
+// Each claim has two full stops, so counting those would give 6.
+TEST(PageAnalysis, ClaimCountOfTypedAndListNumbers) {
+    const std::string numberedPage =
+        "权利要求书\r\n1.一种装置，包括A。其中D。\r\n2.根据权利要求1所述的装置。其中E。"
+        "\r\n3.根据权利要求2所述的装置。其中F。\r\n1";
+    const std::string bare = "一种装置，包括A。其中D。\r";
+    const std::string second = "根据权利要求1所述的装置。其中E。\r";
+    const std::string third = "根据权利要求2所述的装置。其中F。\r";
+    struct Case {
+        const char* name;
+        std::string page;
+        std::string wordClaims;
+        std::string count;
+    } cases[] = {
+        {"AllTyped", numberedPage, "1." + bare + "2." + second + "3." + third, "3"},
+        {"SpaceAfterTheDot", numberedPage, "1. " + bare + "2. " + second + "3. " + third, "3"},
+        {"AllListItems", numberedPage, "    " + bare + second + third, "3"},
+        {"FirstListedTheRestTyped", numberedPage, bare + "2." + second + "3. " + third, "3"},
+        {"FirstTypedTheRestListed", numberedPage, "1." + bare + second + third, "3"},
+        // A page break inside the claims ends Word's section early.
+        {"WordSectionEndsEarly", numberedPage, "1." + bare + "2." + second, "3"},
+        // Numbered in neither text: the full stops of Word's text count.
+        {"NumberedInNeither", "权利要求书\r\n一种装置。", bare + second + third, "6"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CountClaims(Analyse({c.page, Description}), {c.wordClaims, "说明书\r"}), c.count) << c.name;
 }
 
 TEST(ClaimNumbers, NumberFollowedByItsMarkStartsAClaim) {
@@ -230,7 +249,9 @@ TEST(PageAnalysis, ClaimsCountedByTheirNumbers) {
     // Without numbers the full stops count.
     EXPECT_EQ(CountClaims(claimsFirst, {"权利要求书\r一种方法。\r所述方法。\r", "说明书\r"}), "2");
     // Numbers must run from 1: "2." alone is no claim 1.
-    EXPECT_EQ(CountClaims(claimsFirst, {"权利要求书\r2.甲。乙。\r3.丙。\r"}), "3");
+    EXPECT_EQ(CountClaims(Analyse({"权利要求书\r\n2.甲。乙。\r\n3.丙。", Description}),
+                          {"权利要求书\r2.甲。乙。\r3.丙。\r"}),
+              "3");
 
     // In the claims pages' text a claim may open a page, and a line broken in
     // "权利要求1所述" or "7.5mm" starts no claim.

@@ -21,9 +21,13 @@ std::string ChineseFacesFolder() {
 #ifdef HEXIA_FACES_BUILT
     candidates.emplace_back(HEXIA_FACES_BUILT);
 #endif
+    // Each face file is made only where its source face is installed.
     for (const auto& folder : candidates) {
-        if (fs::exists(folder / "hexia-song.otf", error)) {
-            return Utf8FromPath(folder);
+        for (const char* file :
+             {"hexia-song.otf", "hexia-sans.ttc", "hexia-sans-bold.ttc", "hexia-kai.ttc"}) {
+            if (fs::exists(folder / file, error)) {
+                return Utf8FromPath(folder);
+            }
         }
     }
     return {};

@@ -1,5 +1,5 @@
-// The Chinese faces that scripts/make-faces builds: each carries the line that
-// Word makes of its Windows face and its widths (full-width ideographs, Latin at
+// The Chinese faces that scripts/make-faces builds: each carries the vertical
+// metrics of its Windows face and its widths (full-width ideographs, Latin at
 // half width where the Windows face has it), read back from the files as
 // LibreOffice and fontconfig read them.
 #include "components/office/libreoffice/office_font_config.h"
@@ -146,21 +146,20 @@ private:
 };
 
 // The Windows faces' values in their own units per em (docs/chinese-faces.md
-// gives their sources); each built face must carry the same in ems.
+// gives their sources); each built face must carry the same in ems, except
+// that its hhea line is Word's East Asian line: 1.3 times the Windows face's,
+// the extra split evenly above and below.
 struct WindowsFace {
     int upm;
-    int ascender, descender; // hhea
+    int ascender, descender, lineGap;
+    int typoAscender, typoDescender, typoLineGap;
+    int winAscent, winDescent;
     bool halfWidthLatin;
 };
 
-const WindowsFace SimSun{256, 220, -36, true};
-const WindowsFace YaHei{2048, 2167, -536, false};
-const WindowsFace DengXian{1000, 1053, -247, false};
-
-// Word sets a line of these faces at 1.3 times the hhea span, the extra split
-// evenly above and below, without the line gap; the faces carry that line in
-// hhea, typo and win alike, since LibreOffice takes a face's line as it is.
-constexpr double WordEastAsianLine = 1.3;
+const WindowsFace SimSun{256, 220, -36, 0, 220, -36, 0, 220, 36, true};
+const WindowsFace YaHei{2048, 2167, -536, 0, 1638, -410, 0, 2167, 536, false};
+const WindowsFace DengXian{1000, 880, -120, 0, 880, -120, 0, 880, 120, false};
 
 TEST(ChineseFaces, CarryTheWindowsFacesMetricsAndWidths) {
     const std::string folder = ChineseFacesFolder();
@@ -187,20 +186,19 @@ TEST(ChineseFaces, CarryTheWindowsFacesMetricsAndWidths) {
             ++found[family];
             const WindowsFace& w = expected.at(family);
             const Metrics m = file.Read(face);
-            const double extra = (WordEastAsianLine - 1) * (w.ascender - w.descender) / 2;
-            const double ascender = (w.ascender + extra) / w.upm, descender = (w.descender - extra) / w.upm;
             // Rounded to the built face's own units.
-            auto same = [&](int built, double ems) {
-                return std::abs(static_cast<double>(built) / m.upm - ems) <= 0.5 / m.upm + 1e-9;
+            auto same = [&](int built, double windows) {
+                return std::abs(static_cast<double>(built) / m.upm - windows / w.upm) <= 0.5 / m.upm + 1e-9;
             };
-            EXPECT_TRUE(same(m.ascender, ascender)) << m.ascender;
-            EXPECT_TRUE(same(m.descender, descender)) << m.descender;
-            EXPECT_EQ(m.lineGap, 0);
-            EXPECT_TRUE(same(m.typoAscender, ascender)) << m.typoAscender;
-            EXPECT_TRUE(same(m.typoDescender, descender)) << m.typoDescender;
-            EXPECT_EQ(m.typoLineGap, 0);
-            EXPECT_TRUE(same(m.winAscent, ascender)) << m.winAscent;
-            EXPECT_TRUE(same(-m.winDescent, descender)) << m.winDescent;
+            const double extra = 0.3 * (w.ascender - w.descender) / 2;
+            EXPECT_TRUE(same(m.ascender, w.ascender + extra)) << m.ascender;
+            EXPECT_TRUE(same(m.descender, w.descender - extra)) << m.descender;
+            EXPECT_TRUE(same(m.lineGap, w.lineGap)) << m.lineGap;
+            EXPECT_TRUE(same(m.typoAscender, w.typoAscender)) << m.typoAscender;
+            EXPECT_TRUE(same(m.typoDescender, w.typoDescender)) << m.typoDescender;
+            EXPECT_TRUE(same(m.typoLineGap, w.typoLineGap)) << m.typoLineGap;
+            EXPECT_TRUE(same(m.winAscent, w.winAscent)) << m.winAscent;
+            EXPECT_TRUE(same(m.winDescent, w.winDescent)) << m.winDescent;
             EXPECT_FALSE(m.useTypoMetrics);
             EXPECT_EQ(m.ideographAdvance, m.upm);
             if (w.halfWidthLatin) {
