@@ -31,6 +31,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
         office::BatchPlan plan;
         plan.workFolder = tempFolderPath;
         plan.stop = context.stopToken;
+        plan.docxCopies = context.writeWordBooks;
         for (const std::string& path : paths)
             if (!IsPdfSource(path))
                 plan.documents.push_back(path);
