@@ -294,6 +294,29 @@ TEST_F(WordAutomation, ADocIsSavedAsDocxWithSaveAs2InWordsDefaultFormat) {
     }
 }
 
+// The user's Word gives back a document that the user has open already:
+// saved as another file, the user's window would be retargeted to it.
+TEST_F(WordAutomation, TheUsersOwnOpenDocumentIsNotSavedAsAnotherFile) {
+    Register(L"Word.Application", WordClass, L"user-word");
+    const fs::path doc = Place("users-own.doc");
+    {
+        auto word = office::CreateComWordApplication(L"Word.Application", std::chrono::seconds(30));
+        ASSERT_NE(word, nullptr);
+        auto documents = word->get_Documents();
+        auto document = documents->Open(Utf8FromPath(doc), false);
+        EXPECT_EQ(document->SaveAsDocx(Utf8FromPath(root / "users-own.docx")),
+                  office::OfficeStatus::NoOutput);
+        EXPECT_FALSE(fs::exists(root / "users-own.docx"));
+        documents->Close();
+        word->Quit();
+    }
+    const std::vector<std::string> record = Record();
+    EXPECT_EQ(std::count_if(record.begin(), record.end(),
+                            [](const std::string& l) { return l.rfind("SaveAs", 0) == 0; }),
+              0)
+        << ::testing::PrintToString(record);
+}
+
 TEST_F(WordAutomation, AnOldWpsExportsWithExportPdf) {
     Register(L"wps.Application", WpsClass, L"old-wps");
     const fs::path docx = Place("一种智能温控装置.docx");

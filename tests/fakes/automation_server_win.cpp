@@ -22,7 +22,8 @@
 // refuse (creating the application fails); fail-open (Documents.Open fails);
 // busy (Open is rejected as busy twice, then answered); hang-first (the first
 // ExportAsFixedFormat of the record never returns); user-word (the instance
-// comes with a document of the user's open); old-wps (the document exports
+// comes with a document of the user's open, which Open of a name holding
+// "users-own" gives back); old-wps (the document exports
 // with ExportPdf, as WPS did before ExportAsFixedFormat, saves with SaveAs
 // instead of SaveAs2, and the application has no AutomationSecurity and no
 // Options); password (a document whose name
@@ -304,6 +305,12 @@ protected:
             }
             Record("wrong password");
             return DISP_E_EXCEPTION;
+        }
+        if (mode == L"user-word" &&
+            Describe(Argument(parameters, 1)).find("users-own") != std::string::npos) {
+            open_.front()->AddRef();
+            ReturnObject(result, open_.front());
+            return S_OK;
         }
         const bool named = parameters->cArgs >= 1 && Argument(parameters, 1).vt == VT_BSTR;
         const BSTR file = named ? Argument(parameters, 1).bstrVal : nullptr;

@@ -389,6 +389,11 @@ OfficeStatus WordSession::SaveAsDocx(int documentId, const std::string& sourceFi
     if (fs::exists(output, ignored) && fs::equivalent(output, fs::path(FullPath(sourceFileName)), ignored))
         return OfficeStatus::BadArgument;
     fs::remove(output, ignored);
+    // A document that the user's Word had open already is the user's: saved
+    // as another file, it would be retargeted there, and the user's next save
+    // would go to our file.
+    if (running_ && std::find(opened_.begin(), opened_.end(), documentId) == opened_.end())
+        return OfficeStatus::NoOutput;
     const fs::path temp = fs::temp_directory_path(ignored);
     if (temp.empty() || !temp.is_absolute())
         return OfficeStatus::NoOutput;
