@@ -72,6 +72,11 @@ struct BatchPlan {
     // The Word documents the batch is going to open, in order, so that they
     // may be converted ahead.
     std::vector<std::string> documents;
+    // The batch also writes its books as Word files: each of those documents
+    // that is not a .docx is going to be asked for a .docx copy
+    // (Document::SaveAsDocx), which an office that converts ahead makes from
+    // the same load as the PDF.
+    bool docxCopies = false;
     // Requested when the batch is to stop (SIGTERM, Ctrl-C): running
     // conversions are ended at once.
     std::stop_token stop;

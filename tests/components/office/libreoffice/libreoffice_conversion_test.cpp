@@ -3,6 +3,7 @@
 #include "components/office/libreoffice/libreoffice_word.h"
 
 #include "components/office/docx_fixture.h"
+#include "components/office/docx_text_reader.h"
 #include "components/office/office_test_support.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,42 @@ TEST_P(LibreOfficeConversion, ConvertsDocxAndDocToPdfAndGivesTheirText) {
     EXPECT_FALSE(fs::exists(dir / "3.pdf"));
     EXPECT_EQ(broken->Range()->Text(), "");
 
+    documents->Close();
+    word->Quit();
+    EXPECT_TRUE(OfficePids(dir / "profile").empty());
+}
+
+// A .doc of a batch that writes Word files of its books: its .docx copy comes
+// from the load that gave its PDF, holds the same text with the same breaks,
+// and lays out to the same pages when converted again. The source is untouched.
+TEST_P(LibreOfficeConversion, SavesADocAsDocxThatConvertsToTheSamePages) {
+    TempDir dir;
+    fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "office/breaks.doc", dir / "旧 格式.doc");
+    const std::string original = ReadAll(dir / "旧 格式.doc");
+    fs::create_directories(dir.Path() / "batch");
+    LibreOfficeOptions options;
+    options.profileFolder = dir / "profile";
+    options.mode = GetParam();
+    auto word = CreateWordApplication(options);
+    ASSERT_NE(word, nullptr);
+    BatchPlan plan;
+    plan.workFolder = dir / "batch";
+    plan.documents = {dir / "旧 格式.doc"};
+    plan.docxCopies = true;
+    word->PrepareBatch(plan);
+    auto documents = word->get_Documents();
+    auto document = documents->Open(dir / "旧 格式.doc", false);
+    ASSERT_EQ(document->ExportAsFixedFormat(dir / "1.pdf", wdExportFormatPDF), OfficeStatus::Ok);
+    EXPECT_EQ(document->Range()->Text(), BreaksText);
+    ASSERT_EQ(document->SaveAsDocx(dir / "旧 格式.docx"), OfficeStatus::Ok);
+    EXPECT_EQ(ReadAll(dir / "旧 格式.doc"), original);
+
+    std::string text;
+    ASSERT_EQ(ReadDocxMainText(dir / "旧 格式.docx", text), OfficeStatus::Ok);
+    EXPECT_EQ(text, BreaksText);
+    auto copy = documents->Open(dir / "旧 格式.docx", false);
+    ASSERT_EQ(copy->ExportAsFixedFormat(dir / "2.pdf", wdExportFormatPDF), OfficeStatus::Ok);
+    EXPECT_EQ(PageCount(dir / "2.pdf"), PageCount(dir / "1.pdf"));
     documents->Close();
     word->Quit();
     EXPECT_TRUE(OfficePids(dir / "profile").empty());
