@@ -230,6 +230,26 @@ TEST(LibreOfficeSharedInstance, SurvivesTimeOutAndCrash) {
     EXPECT_TRUE(OfficePids(options.profileFolder).empty());
 }
 
+// A reviewer's comments (tests/fixtures/office/commented.docx, made by
+// scripts/fixtures/make-commented-fixture): the office must not build their
+// side windows, which an office without its user interface files cannot. The
+// shared instance that converted it is still the one running.
+TEST_P(LibreOfficeConversion, ADocumentWithCommentsConverts) {
+    TempDir dir;
+    fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "office/commented.docx", dir / "commented.docx");
+    LibreOfficeOptions options;
+    options.profileFolder = dir / "profile";
+    options.mode = GetParam();
+    auto word = CreateWordApplication(options);
+    ASSERT_NE(word, nullptr);
+    const auto offices = OfficePids(dir / "profile");
+    auto document = word->get_Documents()->Open(dir / "commented.docx");
+    ASSERT_EQ(document->ExportAsFixedFormat(dir / "1.pdf", wdExportFormatPDF), OfficeStatus::Ok);
+    EXPECT_EQ(PageCount(dir / "1.pdf"), 2);
+    EXPECT_EQ(OfficePids(dir / "profile"), offices);
+    word->Quit();
+}
+
 // Documents from outside that try to reach beyond themselves while they are
 // converted: fields that include a file or a picture, pictures linked to a
 // loopback address, to a file beside the document and to a network share,
