@@ -31,9 +31,7 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -117,29 +115,6 @@ private:
     std::thread thread_;
 };
 
-// The import filter to insist on, so that a broken Word file fails to load
-// instead of being opened as plain text. "" lets the office detect the type.
-std::string LoadFilter(const std::string& source) {
-    char head[8] = {};
-    std::ifstream in(source, std::ios::binary);
-    in.read(head, sizeof head);
-    if (std::memcmp(head, "PK\x03\x04", 4) == 0) {
-        return "MS Word 2007 XML";
-    }
-    if (std::memcmp(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) {
-        return "MS Word 97";
-    }
-    if (std::memcmp(head, "{\\rtf", 5) == 0) {
-        return "Rich Text Format";
-    }
-    std::string extension = fs::path(source).extension().string();
-    for (auto& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    // A .docx is always a zip package; anything else under that name is damaged.
-    return extension == ".docx" ? "MS Word 2007 XML" : "";
-}
-
 // Stores the loaded document; Ok, NoOutput, or the office went away.
 OfficeStatus Store(const uno::Reference<css::lang::XComponent>& document, const std::string& target,
                    const char* exportFilter, bool& officeGone) {
@@ -184,7 +159,7 @@ void LoadAndStore(const uno::Reference<css::frame::XDesktop2>& desktop, Document
             Property("MacroExecutionMode", uno::Any(sal_Int16(0))), // never run macros
             Property("UpdateDocMode", uno::Any(sal_Int16(0))),      // never update links
         };
-        std::string filter = LoadFilter(work.source);
+        std::string filter = ImportFilter(work.source);
         if (!filter.empty()) {
             load.push_back(Property("FilterName", uno::Any(Ou(filter))));
         }
