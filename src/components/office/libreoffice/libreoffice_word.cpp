@@ -2,6 +2,7 @@
 
 #include "components/office/conversion_pool.h"
 #include "components/office/docx_text_reader.h"
+#include "components/office/fallback_engine.h"
 #include "components/office/libreoffice/font_substitution.h"
 #include "components/office/libreoffice/office_font_config.h"
 #include "components/office/libreoffice/office_profile.h"
@@ -196,15 +197,17 @@ private:
     }
 
     // The profile of office process `index`: ours kept between batches, or a
-    // private one when another batch holds it. Called on the worker's thread.
-    std::string Profile(int index) {
+    // private one when another batch holds it. `role` tells apart the
+    // profiles of one worker's offices ("" for its first). Called on the
+    // worker's thread.
+    std::string Profile(int index, const std::string& role = "") {
         std::string base =
             setup_.options.profileFolder.empty() ? DefaultProfileFolder() : setup_.options.profileFolder;
-        std::string profile = index == 0 ? base : base + "-" + std::to_string(index + 1);
+        std::string profile = (index == 0 ? base : base + "-" + std::to_string(index + 1)) + role;
         int lock = LockProfile(profile);
         if (lock < 0) {
             // Two instances on one profile hand their work to each other.
-            profile = InFolder(workFolder_, "profile-" + std::to_string(index + 1));
+            profile = InFolder(workFolder_, "profile" + role + "-" + std::to_string(index + 1));
         } else {
             std::lock_guard guard(locksMutex_);
             locks_.push_back(lock);
@@ -212,16 +215,16 @@ private:
         if (!version_.empty()) {
             SeedProfileVersion(profile, version_);
         }
-        return LockedDown(profile, index);
+        return LockedDown(profile, index, role);
     }
 
     // `profile` once it turns off macros and links and maps the fonts; a
     // private profile when it cannot be written; "" when neither can: no
     // office runs without them.
-    std::string LockedDown(const std::string& profile, int index) {
+    std::string LockedDown(const std::string& profile, int index, const std::string& role) {
         std::string lockedDown = profile;
         if (!SeedProfileSettings(lockedDown, LockedDownSettings())) {
-            lockedDown = InFolder(workFolder_, "locked-profile-" + std::to_string(index + 1));
+            lockedDown = InFolder(workFolder_, "locked-profile" + role + "-" + std::to_string(index + 1));
             if (!SeedProfileSettings(lockedDown, LockedDownSettings())) {
                 return std::string();
             }
@@ -255,7 +258,10 @@ private:
         if (!setup_.programFolder.empty()) {
             if (auto engine =
                     StartUnoEngine(setup_.programFolder, profile, environment, job.deadline, job.stop)) {
-                return engine;
+                // A document the shared office fails gets one soffice
+                // process of its own before it counts as failed.
+                return std::make_unique<FallbackEngine>(std::move(engine),
+                                                        [this, index] { return SecondProcessEngine(index); });
             }
             // An office that did not come up in time is tried again for the
             // next document; this one has had its time.
@@ -265,6 +271,21 @@ private:
         }
         // The process engine gets what is left of the same time limit.
         return processEngine();
+    }
+
+    // The soffice process that worker `index` tries a document with when its
+    // shared office has failed it. On a profile of its own: a process started
+    // on the shared office's profile would hand the document to that office.
+    std::unique_ptr<ConversionEngine> SecondProcessEngine(int index) {
+        const std::string profile = Profile(index, "-process");
+        if (profile.empty()) {
+            return nullptr;
+        }
+        std::string folder = InFolder(workFolder_, "second-process-" + std::to_string(index + 1));
+        std::error_code ignored;
+        fs::create_directories(PathFromUtf8(folder), ignored);
+        return std::make_unique<SofficeProcessEngine>(setup_.soffice, profile, folder,
+                                                      OfficeFontEnvironment(profile));
     }
 
     const OfficeSetup setup_;
