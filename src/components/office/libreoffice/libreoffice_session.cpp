@@ -1,6 +1,7 @@
 #include "components/office/libreoffice/libreoffice_session.h"
 
 #include "components/office/docx_text_reader.h"
+#include "components/office/fallback_engine.h"
 #include "components/office/libreoffice/font_substitution.h"
 #include "components/office/libreoffice/office_font_config.h"
 #include "components/office/libreoffice/office_profile.h"
@@ -169,14 +170,14 @@ std::string Session::MakeWorkFolder() {
     return "";
 }
 
-std::string Session::Profile(int index) {
+std::string Session::Profile(int index, const std::string& role) {
     std::string base =
         setup_.options.profileFolder.empty() ? DefaultProfileFolder() : setup_.options.profileFolder;
-    std::string profile = index == 0 ? base : base + "-" + std::to_string(index + 1);
+    std::string profile = (index == 0 ? base : base + "-" + std::to_string(index + 1)) + role;
     int lock = LockProfile(profile);
     if (lock < 0) {
         // Two instances on one profile hand their work to each other.
-        profile = InFolder(workFolder_, "profile-" + std::to_string(index + 1));
+        profile = InFolder(workFolder_, "profile" + role + "-" + std::to_string(index + 1));
     } else {
         std::lock_guard guard(locksMutex_);
         locks_.push_back(lock);
@@ -184,13 +185,13 @@ std::string Session::Profile(int index) {
     if (!version_.empty()) {
         SeedProfileVersion(profile, version_);
     }
-    return LockedDown(profile, index);
+    return LockedDown(profile, index, role);
 }
 
-std::string Session::LockedDown(const std::string& profile, int index) {
+std::string Session::LockedDown(const std::string& profile, int index, const std::string& role) {
     std::string lockedDown = profile;
     if (!SeedProfileSettings(lockedDown, LockedDownSettings())) {
-        lockedDown = InFolder(workFolder_, "locked-profile-" + std::to_string(index + 1));
+        lockedDown = InFolder(workFolder_, "locked-profile" + role + "-" + std::to_string(index + 1));
         if (!SeedProfileSettings(lockedDown, LockedDownSettings())) {
             return std::string();
         }
@@ -224,7 +225,10 @@ std::unique_ptr<ConversionEngine> Session::MakeEngine(int index, const Conversio
     if (!setup_.programFolder.empty()) {
         if (auto engine =
                 StartUnoEngine(setup_.programFolder, profile, environment, job.deadline, job.stop)) {
-            return engine;
+            // A document the shared office fails gets one soffice
+            // process of its own before it counts as failed.
+            return std::make_unique<FallbackEngine>(std::move(engine),
+                                                    [this, index] { return SecondProcessEngine(index); });
         }
         // An office that did not come up in time is tried again for the
         // next document; this one has had its time.
@@ -234,6 +238,18 @@ std::unique_ptr<ConversionEngine> Session::MakeEngine(int index, const Conversio
     }
     // The process engine gets what is left of the same time limit.
     return processEngine();
+}
+
+std::unique_ptr<ConversionEngine> Session::SecondProcessEngine(int index) {
+    const std::string profile = Profile(index, "-process");
+    if (profile.empty()) {
+        return nullptr;
+    }
+    std::string folder = InFolder(workFolder_, "second-process-" + std::to_string(index + 1));
+    std::error_code ignored;
+    fs::create_directories(PathFromUtf8(folder), ignored);
+    return std::make_unique<SofficeProcessEngine>(setup_.soffice, profile, folder,
+                                                  OfficeFontEnvironment(profile));
 }
 
 bool Session::NeedsDocx(const std::string& source) {

@@ -68,12 +68,17 @@ private:
     std::string MakeWorkFolder();
     // The profile of office process `index`: ours kept between batches, or a
     // private one when another batch holds it. Called on the worker's thread.
-    std::string Profile(int index);
+    // `role` tells apart the profiles of one worker's offices ("" for its first).
+    std::string Profile(int index, const std::string& role = "");
     // `profile` once it turns off macros and links and maps the fonts; a
     // private profile when it cannot be written; "" when neither can: no
     // office runs without them.
-    std::string LockedDown(const std::string& profile, int index);
+    std::string LockedDown(const std::string& profile, int index, const std::string& role);
     std::unique_ptr<ConversionEngine> MakeEngine(int index, const ConversionJob& job);
+    // The soffice process that worker `index` tries a document with when its
+    // shared office has failed it. On a profile of its own: a process started
+    // on the shared office's profile would hand the document to that office.
+    std::unique_ptr<ConversionEngine> SecondProcessEngine(int index);
 
     const OfficeSetup setup_;
     std::string version_; // recorded in each profile, "" when unknown; set before any worker starts

@@ -267,6 +267,64 @@ TEST(LibreOfficeSharedInstance, SurvivesTimeOutAndCrash) {
     EXPECT_TRUE(OfficePids(options.profileFolder).empty());
 }
 
+// A reviewer's comments (tests/fixtures/office/commented.docx, made by
+// scripts/fixtures/make-commented-fixture): the office must not build their
+// side windows, which an office without its user interface files cannot. The
+// shared instance that converted it is still the one running.
+TEST_P(LibreOfficeConversion, ADocumentWithCommentsConverts) {
+    TempDir dir;
+    fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "office/commented.docx", dir / "commented.docx");
+    LibreOfficeOptions options;
+    options.profileFolder = dir / "profile";
+    options.mode = GetParam();
+    auto word = CreateWordApplication(options);
+    ASSERT_NE(word, nullptr);
+    const auto offices = OfficePids(dir / "profile");
+    auto document = word->get_Documents()->Open(dir / "commented.docx");
+    ASSERT_EQ(document->ExportAsFixedFormat(dir / "1.pdf", wdExportFormatPDF), OfficeStatus::Ok);
+    EXPECT_EQ(PageCount(dir / "1.pdf"), 2);
+    EXPECT_EQ(OfficePids(dir / "profile"), offices);
+    word->Quit();
+}
+
+// The real office as the shared instance, but unable to write a file of
+// more than a kilobyte once its profile is made: it fails every document's
+// PDF (it dies of SIGXFSZ or its store fails), and the document is converted
+// once more by an soffice process of its own, on a profile of its own.
+TEST(LibreOfficeSharedInstance, ADocumentItFailsGoesToAnSofficeProcess) {
+    if (!SharedInstanceAvailable()) {
+        GTEST_SKIP() << "built without UNO";
+    }
+    const std::string soffice = FindSoffice();
+    ASSERT_FALSE(soffice.empty());
+    const fs::path program = fs::canonical(soffice).parent_path();
+    TempDir dir;
+    fs::create_directories(dir.Path() / "program");
+    testing::WriteScript(dir / "program/soffice.bin", "if [ -e '" + dir / "limit" +
+                                                          "' ]; then ulimit -f 1; fi\n" + "exec '" +
+                                                          (program / "soffice.bin").string() + "' \"$@\"");
+    LibreOfficeOptions options;
+    options.sofficePath = testing::WriteScript(dir / "program/soffice", "exec '" + soffice + "' \"$@\"");
+    options.profileFolder = dir / "profile";
+    options.mode = LibreOfficeOptions::Mode::Automatic;
+    ASSERT_TRUE(testing::WriteDocx(dir / "a.docx", BreaksBody()));
+    for (const bool limited : {false, true}) {
+        SCOPED_TRACE(limited ? "limited" : "the first start makes the profile");
+        if (limited) {
+            std::ofstream(dir / "limit") << "";
+        }
+        auto word = CreateWordApplication(options);
+        ASSERT_NE(word, nullptr);
+        const std::string pdf = dir / (limited ? "2.pdf" : "1.pdf");
+        auto document = word->get_Documents()->Open(dir / "a.docx");
+        ASSERT_EQ(document->ExportAsFixedFormat(pdf, wdExportFormatPDF), OfficeStatus::Ok);
+        EXPECT_EQ(PageCount(pdf), 3);
+        EXPECT_EQ(fs::is_directory(dir.Path() / "profile-process"), limited);
+        word->Quit();
+        EXPECT_TRUE(OfficePids(dir / "profile").empty());
+    }
+}
+
 // Documents from outside that try to reach beyond themselves while they are
 // converted: fields that include a file or a picture, pictures linked to a
 // loopback address, to a file beside the document and to a network share,

@@ -173,6 +173,8 @@ TEST(LibreOfficeWord, ExportsThroughSofficeWithAPrivateProfile) {
         << calls;
     EXPECT_NE(calls.find("--headless"), std::string::npos);
     EXPECT_NE(calls.find("--convert-to pdf --outdir "), std::string::npos);
+    // Held to the Word filter, so that a damaged file is not opened as text.
+    EXPECT_NE(calls.find(" --infilter=MS Word 2007 XML " + dir / "申请 1.docx"), std::string::npos) << calls;
 
     EXPECT_EQ(document->ExportAsFixedFormat(dir / "1.xps", 18), OfficeStatus::BadArgument);
     EXPECT_EQ(documents->Open(dir / "missing.docx")->ExportAsFixedFormat(dir / "2.pdf", 17),
