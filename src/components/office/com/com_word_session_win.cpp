@@ -410,7 +410,7 @@ OfficeStatus WordSession::SaveAsDocx(int documentId, const std::string& sourceFi
             IDispatch* document = found->second.Get();
             // FileName, FileFormat, LockComments, Password (none: it would
             // set one), AddToRecentFiles.
-            const std::vector<Variant> arguments = {Variant::Text(name), Variant::Int(wdFormatXMLDocument),
+            const std::vector<Variant> arguments = {Variant::Text(name), Variant::Int(wdFormatDocumentDefault),
                                                     Variant::Omitted(), Variant::Omitted(),
                                                     Variant::Bool(false)};
             *result = CallMethod(document, L"SaveAs2", arguments);
