@@ -42,7 +42,7 @@ BatchThread::~BatchThread() {
     }
 }
 
-bool BatchThread::Start(std::string droppedText) {
+bool BatchThread::Start(std::string droppedText, bool writeWordBooks) {
     if (running)
         return false;
     if (worker.joinable())
@@ -55,6 +55,7 @@ bool BatchThread::Start(std::string droppedText) {
     context.progressLog = relay.get();
     context.messageBox = relay.get();
     context.batchProgress = relay.get();
+    context.writeWordBooks = writeWordBooks;
     worker = std::jthread([this, text = std::move(droppedText)](std::stop_token stop) {
         relay->stop = stop;
         context.stopToken = stop;

@@ -35,9 +35,10 @@ public:
     BatchThread(const BatchThread&) = delete;
     BatchThread& operator=(const BatchThread&) = delete;
 
-    // Starts the handling of the dropped text. False while a batch runs: one
-    // batch at a time.
-    bool Start(std::string droppedText);
+    // Starts the handling of the dropped text; `writeWordBooks` is the
+    // settings' third option as it stands when the batch starts. False while
+    // a batch runs: one batch at a time.
+    bool Start(std::string droppedText, bool writeWordBooks);
     // Asks the running batch to stop; nothing when none runs.
     void RequestStop();
     // From Start until Deliver has handed over the batch's end.

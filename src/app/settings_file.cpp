@@ -29,6 +29,7 @@ SettingsOptions ReadSettingsOptions(const std::string& programDirectory) {
         return options;
     options.xz1 = ReadProfileString(file, ConfigSection, "xz1") == "1";
     options.xz2 = ReadProfileString(file, ConfigSection, "xz2") == "1";
+    options.xz3 = ReadProfileString(file, ConfigSection, "xz3") == "1";
     return options;
 }
 
@@ -38,7 +39,8 @@ bool WriteSettingsOptions(const std::string& programDirectory, const SettingsOpt
         return false;
     const bool first = WriteProfileString(file, ConfigSection, "xz1", options.xz1 ? "1" : "0");
     const bool second = WriteProfileString(file, ConfigSection, "xz2", options.xz2 ? "1" : "0");
-    return first && second;
+    const bool third = WriteProfileString(file, ConfigSection, "xz3", options.xz3 ? "1" : "0");
+    return first && second && third;
 }
 
 } // namespace hexia

@@ -34,6 +34,7 @@ BatchOutcome RunFiveBookBatch(AppContext& context, const std::vector<std::string
         office::BatchPlan plan;
         plan.workFolder = tempFolderPath;
         plan.stop = context.stopToken;
+        plan.docxCopies = context.writeWordBooks;
         for (const BatchFile& file : files)
             if (!IsPdfSource(file.path))
                 plan.documents.push_back(file.path);

@@ -26,6 +26,7 @@ constexpr std::string_view Help =
     "\n"
     "Options:\n"
     "  --help     show this help and exit\n"
+    "  --word     also write each book of a Word document as a Word file (.docx) beside its PDF\n"
     "  --version  show the version and exit\n"
     "  --         treat every later argument as a FILE\n"
     "\n"
@@ -91,6 +92,7 @@ int RunSplitCommand(const std::vector<std::string>& args, std::ostream& out, std
                     const SplitCommandEnvironment& environment) {
     std::vector<std::string> files;
     bool optionsEnded = false;
+    bool writeWordBooks = false;
     for (const std::string& arg : args) {
         if (optionsEnded || arg.empty() || arg.front() != '-') {
             files.push_back(FullPath(arg));
@@ -99,6 +101,8 @@ int RunSplitCommand(const std::vector<std::string>& args, std::ostream& out, std
         } else if (arg == "--help") {
             out << Help;
             return ExitSuccess;
+        } else if (arg == "--word") {
+            writeWordBooks = true;
         } else if (arg == "--version") {
             out << "hexia-split " HEXIA_VERSION "\n";
             return ExitSuccess;
@@ -129,6 +133,7 @@ int RunSplitCommand(const std::vector<std::string>& args, std::ostream& out, std
     context.progressLog = &log;
     context.messageBox = &messageBox;
     context.clock = environment.clock ? environment.clock : &steadyClock;
+    context.writeWordBooks = writeWordBooks;
     if (environment.stopSignals)
         context.stopToken = environment.stopSignals->Token();
     CreateSharedObjects(context);

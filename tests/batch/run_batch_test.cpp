@@ -100,6 +100,20 @@ TEST_F(Batch, AStopDuringADocumentAbandonsItAndSaysHowManyWereLeft) {
     EXPECT_EQ(progress.seen, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}}));
 }
 
+// The switch for Word files of the books reaches the office before its first
+// document, so that one converting ahead makes the .docx in the same load.
+TEST_F(Batch, TheOfficeIsToldWhenTheBooksAreAlsoWrittenAsWordFiles) {
+    const std::string in = root + "/in/";
+    office.documents[in + "乙.doc"] = {TwoBooks, ""};
+    context.writeWordBooks = true;
+
+    RunFiveBookBatch(context, {in + "乙.doc"}, root + "/t/", root + "/");
+
+    ASSERT_EQ(office.plans.size(), 1u);
+    EXPECT_TRUE(office.plans[0].docxCopies);
+    EXPECT_EQ(office.plans[0].documents, (std::vector<std::string>{in + "乙.doc"}));
+}
+
 TEST_F(Batch, EachFileGetsItsHeaderAndItsPositionInTheTempFolder) {
     const std::string in = root + "/in/";
     pdf->files[in + "甲.pdf"] = TwoBooks;
@@ -136,6 +150,7 @@ TEST_F(Batch, EachFileGetsItsHeaderAndItsPositionInTheTempFolder) {
     ASSERT_EQ(office.plans.size(), 1u);
     EXPECT_EQ(office.plans[0].documents, (std::vector<std::string>{in + "乙.doc", in + "丙.docx"}));
     EXPECT_EQ(office.plans[0].workFolder, temp);
+    EXPECT_FALSE(office.plans[0].docxCopies);
     EXPECT_EQ(pdf->extractCalls[0].inputFileName, in + "甲.pdf");
     EXPECT_EQ(pdf->extractCalls[2].inputFileName, temp + "2.pdf");
     EXPECT_FALSE(context.WordApplication || context.WordDocuments || context.CurrentWordDocument);

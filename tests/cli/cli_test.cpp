@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "batch/batch_text.h"
 #include "components/pdf_component_loading.h"
+#include "fakes/fake_office.h"
 #include "fakes/recording_ports.h"
 
 namespace hexia {
@@ -305,6 +307,40 @@ TEST_F(SplitCommand, BookThatCannotBeWrittenFailsTheBatch) {
         << out.str();
 }
 
+// Word files of the books come only from Word documents: for a PDF the switch
+// changes nothing, neither the log nor the files. The office is told of it.
+TEST_F(SplitCommand, WordSwitchOnAPdfChangesNothing) {
+    fakes::FakeOffice office{nullptr};
+    environment.wordFactory = office.Factory();
+    const std::string pdf = Place("申请定稿.pdf", "a");
+    auto filesUnder = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(root + "/a"))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    EXPECT_EQ(Run({pdf}), ExitSuccess);
+    const std::string without = out.str();
+    const std::vector<std::string> written = filesUnder();
+    fs::remove_all(root + "/a/申请定稿");
+    out.str("");
+    fakes::FakeClock again{1000, 4250};
+    environment.clock = &again;
+    EXPECT_EQ(Run({"--word", pdf}), ExitSuccess);
+
+    EXPECT_EQ(out.str(), without);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(filesUnder(), written);
+    EXPECT_EQ(written.size(), 5u) << testing::PrintToString(written);
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        EXPECT_NE(entry.path().extension(), ".docx") << entry.path();
+    ASSERT_EQ(office.plans.size(), 2u);
+    EXPECT_FALSE(office.plans[0].docxCopies);
+    EXPECT_TRUE(office.plans[1].docxCopies);
+}
+
 TEST_F(SplitCommand, UsageErrors) {
     struct Case {
         std::vector<std::string> args;
@@ -318,6 +354,11 @@ TEST_F(SplitCommand, UsageErrors) {
          "",
          "hexia-split: unknown option --fast\nUsage: hexia-split FILE...\n"},
         {{"-x"}, ExitUsage, "", "hexia-split: unknown option -x\nUsage: hexia-split FILE...\n"},
+        {{"--word"}, ExitUsage, "", "hexia-split: no file given\nUsage: hexia-split FILE...\n"},
+        {{"--word", "a.pdf", "--words"},
+         ExitUsage,
+         "",
+         "hexia-split: unknown option --words\nUsage: hexia-split FILE...\n"},
         {{"--version"}, ExitSuccess, "hexia-split 1.1.0\n", ""},
     };
     for (const Case& c : cases) {
@@ -331,6 +372,7 @@ TEST_F(SplitCommand, UsageErrors) {
     EXPECT_EQ(Run({"--help"}), ExitSuccess);
     EXPECT_TRUE(out.str().starts_with("Usage: hexia-split FILE...\n"));
     EXPECT_NE(out.str().find("--version"), std::string::npos);
+    EXPECT_NE(out.str().find("--word"), std::string::npos);
 }
 
 TEST_F(SplitCommand, OptionsEndAtDoubleDash) {

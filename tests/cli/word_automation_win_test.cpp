@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "components/office/com/com_word_win.h"
 #include "components/pdf_component_loading.h"
 #include "components/pdf_library.h"
 #include "program_run_win.h"
@@ -228,6 +229,92 @@ TEST_F(WordAutomation, AWordBatchGivesTheLogAndBooksOfLinuxAndMakesExactlyWordsC
         registered.clear();
         SetUp();
     }
+}
+
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A .doc saved as .docx for the Word files of its books: SaveAs2 in Word's
+// default format (16), with no password and not among the recent files, as
+// SaveAs in an old WPS. The copy is written where it was asked for, the
+// document's own file is never written, and the file the suite saved, which
+// it keeps open, is gone once the documents are closed.
+TEST_F(WordAutomation, ADocIsSavedAsDocxWithSaveAs2InWordsDefaultFormat) {
+    struct Case {
+        const wchar_t* progId;
+        const wchar_t* classId;
+        const wchar_t* mode;
+        std::string call;
+    };
+    const Case cases[] = {
+        {L"Word.Application", WordClass, L"normal", "SaveAs2"},
+        {L"wps.Application", WpsClass, L"old-wps", "SaveAs"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.call);
+        Register(each.progId, each.classId, each.mode);
+        // The sample under a .doc name: the stand-in saves what it opened as it is.
+        const fs::path doc = Place("一种智能温控装置.doc");
+        fs::create_directories(root / "out");
+        const fs::path copy = root / "out" / PathFromUtf8("一种智能温控装置.docx");
+        std::ofstream(copy) << "stale";
+        {
+            auto word = office::CreateComWordApplication(each.progId, std::chrono::seconds(30));
+            ASSERT_NE(word, nullptr);
+            word->put_Visible(false);
+            auto documents = word->get_Documents();
+            auto document = documents->Open(Utf8FromPath(doc), false);
+            EXPECT_EQ(document->SaveAsDocx(Utf8FromPath(doc)), office::OfficeStatus::BadArgument);
+            EXPECT_EQ(document->SaveAsDocx("relative.docx"), office::OfficeStatus::BadArgument);
+            ASSERT_EQ(document->SaveAsDocx(Utf8FromPath(copy)), office::OfficeStatus::Ok);
+            EXPECT_EQ(Contents(copy), Contents(PathFromUtf8(Sample)));
+            EXPECT_EQ(Contents(doc), Contents(PathFromUtf8(Sample)));
+            documents->Close();
+            word->Quit();
+        }
+        const std::vector<std::string> record = Record();
+        const std::regex saved(each.call +
+                               R"( args=5 (\S*\\hexia-docx-[0-9]+-[0-9]+\.docx) 16 omitted omitted false)");
+        std::smatch match;
+        const auto line = std::find_if(record.begin(), record.end(), [&](const std::string& l) {
+            return std::regex_match(l, match, saved);
+        });
+        ASSERT_NE(line, record.end()) << ::testing::PrintToString(record);
+        EXPECT_EQ(std::count_if(record.begin(), record.end(),
+                                [](const std::string& l) { return l.rfind("SaveAs", 0) == 0; }),
+                  1);
+        EXPECT_FALSE(fs::exists(PathFromUtf8(match[1].str()))) << match[1].str();
+        TearDown();
+        registered.clear();
+        SetUp();
+    }
+}
+
+// The user's Word gives back a document that the user has open already:
+// saved as another file, the user's window would be retargeted to it.
+TEST_F(WordAutomation, TheUsersOwnOpenDocumentIsNotSavedAsAnotherFile) {
+    Register(L"Word.Application", WordClass, L"user-word");
+    const fs::path doc = Place("users-own.doc");
+    {
+        auto word = office::CreateComWordApplication(L"Word.Application", std::chrono::seconds(30));
+        ASSERT_NE(word, nullptr);
+        auto documents = word->get_Documents();
+        auto document = documents->Open(Utf8FromPath(doc), false);
+        EXPECT_EQ(document->SaveAsDocx(Utf8FromPath(root / "users-own.docx")),
+                  office::OfficeStatus::NoOutput);
+        EXPECT_FALSE(fs::exists(root / "users-own.docx"));
+        documents->Close();
+        word->Quit();
+    }
+    const std::vector<std::string> record = Record();
+    EXPECT_EQ(std::count_if(record.begin(), record.end(),
+                            [](const std::string& l) { return l.rfind("SaveAs", 0) == 0; }),
+              0)
+        << ::testing::PrintToString(record);
 }
 
 TEST_F(WordAutomation, AnOldWpsExportsWithExportPdf) {

@@ -2,8 +2,8 @@
 // the few objects and members the batch calls (Application.Visible,
 // .AutomationSecurity, .DisplayAlerts, .Options, .Documents, .Quit;
 // Options.UpdateFieldsAtPrint, .UpdateLinksAtPrint, .UpdateLinksAtOpen;
-// Documents.Count, .Open, .Close; Document.ExportAsFixedFormat, .Range,
-// .Close; Range.Text), each IDispatch written by hand over a table of names.
+// Documents.Count, .Open, .Close; Document.ExportAsFixedFormat, .SaveAs2,
+// .Range, .Close; Range.Text), each IDispatch written by hand over a table of names.
 // It appends every call it receives, with its arguments, to a record file
 // that the tests read (of the settings, only what is put: "put NAME VALUE"),
 // and at its exit how many of its objects are still alive. The settings start
@@ -22,13 +22,17 @@
 // refuse (creating the application fails); fail-open (Documents.Open fails);
 // busy (Open is rejected as busy twice, then answered); hang-first (the first
 // ExportAsFixedFormat of the record never returns); user-word (the instance
-// comes with a document of the user's open); old-wps (the document exports
-// with ExportPdf, as WPS did before ExportAsFixedFormat, and the application
-// has no AutomationSecurity and no Options); password (a document whose name
+// comes with a document of the user's open, which Open of a name holding
+// "users-own" gives back); old-wps (the document exports
+// with ExportPdf, as WPS did before ExportAsFixedFormat, saves with SaveAs
+// instead of SaveAs2, and the application has no AutomationSecurity and no
+// Options); password (a document whose name
 // holds "protected" waits in Open, as behind a password prompt, unless a
 // password is given, and then fails at once); slow (each export takes 2 s).
 // ExportAsFixedFormat copies PDF
-// to the output name; Range.Text is the UTF-8 file TEXT.
+// to the output name; SaveAs2 copies the file that the document was opened
+// from to the name it is given, whatever the format; Range.Text is the UTF-8
+// file TEXT.
 #include <windows.h>
 
 #include <oaidl.h>
@@ -202,12 +206,24 @@ protected:
 
 class Document final : public Automation {
 public:
-    // An old WPS exports with ExportPdf(PdfFilePath) and knows no ExportAsFixedFormat.
-    Document()
-        : Automation({mode == L"old-wps" ? L"ExportPdf" : L"ExportAsFixedFormat", L"Range", L"Close"}) {}
+    // An old WPS exports with ExportPdf(PdfFilePath) and knows no
+    // ExportAsFixedFormat; it saves with SaveAs and knows no SaveAs2.
+    explicit Document(std::wstring file = L"")
+        : Automation({mode == L"old-wps" ? L"ExportPdf" : L"ExportAsFixedFormat",
+                      mode == L"old-wps" ? L"SaveAs" : L"SaveAs2", L"Range", L"Close"}),
+          file_(std::move(file)) {}
 
 protected:
     HRESULT Call(const std::wstring& name, WORD, DISPPARAMS* parameters, VARIANT* result) override {
+        if (name == L"SaveAs2" || name == L"SaveAs") {
+            std::string line = Utf8(name) + " args=" + std::to_string(parameters->cArgs);
+            for (UINT n = 1; n <= parameters->cArgs; ++n)
+                line += " " + Describe(Argument(parameters, n));
+            Record(line);
+            if (parameters->cArgs < 1 || Argument(parameters, 1).vt != VT_BSTR)
+                return DISP_E_TYPEMISMATCH;
+            return CopyFileW(file_.c_str(), Argument(parameters, 1).bstrVal, FALSE) ? S_OK : E_FAIL;
+        }
         if (name == L"Range") {
             Record("Range args=" + std::to_string(parameters->cArgs));
             ReturnObject(result, new Range);
@@ -233,6 +249,9 @@ protected:
             return DISP_E_TYPEMISMATCH;
         return CopyFileW(pdfPath.c_str(), Argument(parameters, 1).bstrVal, FALSE) ? S_OK : E_FAIL;
     }
+
+private:
+    std::wstring file_;
 };
 
 class Documents final : public Automation {
@@ -287,7 +306,15 @@ protected:
             Record("wrong password");
             return DISP_E_EXCEPTION;
         }
-        auto* document = new Document;
+        if (mode == L"user-word" &&
+            Describe(Argument(parameters, 1)).find("users-own") != std::string::npos) {
+            open_.front()->AddRef();
+            ReturnObject(result, open_.front());
+            return S_OK;
+        }
+        const bool named = parameters->cArgs >= 1 && Argument(parameters, 1).vt == VT_BSTR;
+        const BSTR file = named ? Argument(parameters, 1).bstrVal : nullptr;
+        auto* document = new Document(named ? std::wstring(file, SysStringLen(file)) : std::wstring());
         document->AddRef();
         open_.push_back(document);
         ReturnObject(result, document);

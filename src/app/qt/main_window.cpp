@@ -21,6 +21,7 @@
 #include "app/qt/settings_button.h"
 #include "app/qt/settings_window.h"
 #include "app/qt/window_geometry.h"
+#include "app/settings_file.h"
 
 namespace hexia {
 
@@ -238,7 +239,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::HandleDrop(const std::string& droppedText) {
     if (batchThread != nullptr) {
         // handlingDrop stays set until the batch's end has been delivered.
-        if (batchThread->Start(droppedText))
+        if (batchThread->Start(droppedText, ReadSettingsOptions(programDirectory).xz3))
             ShowBatchRow(true);
         else
             handlingDrop = false;

@@ -22,7 +22,7 @@ const QRect SettingsOuterRect(50, 50, 587, 515);
 
 SettingsWindow::SettingsWindow(std::string programDirectory, QWidget* owner)
     : QDialog(owner), programDirectory(std::move(programDirectory)), tabs(new QTabWidget(this)),
-      wordMenuBox(nullptr), pdfMenuBox(nullptr), saveButton(nullptr) {
+      wordMenuBox(nullptr), pdfMenuBox(nullptr), wordBooksBox(nullptr), saveButton(nullptr) {
     setWindowTitle(QStringLiteral("设置"));
     setModal(true);
 
@@ -37,6 +37,9 @@ SettingsWindow::SettingsWindow(std::string programDirectory, QWidget* owner)
     pdfMenuBox = new QCheckBox(QStringLiteral("将禾匣加入到PDF文件的右键快捷菜单"), page);
     pdfMenuBox->setObjectName("xz2");
     pdfMenuBox->setGeometry(65, 114, 295, 24);
+    wordBooksBox = new QCheckBox(QStringLiteral("同时输出各书的Word文件"), page);
+    wordBooksBox->setObjectName("xz3");
+    wordBooksBox->setGeometry(65, 164, 295, 24);
 
     // On the window itself, over the lower right of the tab control.
     saveButton = new QPushButton(QStringLiteral("保存"), this);
@@ -49,6 +52,7 @@ SettingsWindow::SettingsWindow(std::string programDirectory, QWidget* owner)
     const SettingsOptions options = ReadSettingsOptions(this->programDirectory);
     wordMenuBox->setChecked(options.xz1);
     pdfMenuBox->setChecked(options.xz2);
+    wordBooksBox->setChecked(options.xz3);
 
     PlaceByOuterRect(this, SettingsOuterRect);
 }
@@ -64,6 +68,7 @@ void SettingsWindow::Save() {
     SettingsOptions options;
     options.xz1 = wordMenuBox->isChecked();
     options.xz2 = pdfMenuBox->isChecked();
+    options.xz3 = wordBooksBox->isChecked();
     WriteSettingsOptions(programDirectory, options);
     // The entries are what the user sees of the options: one that did not
     // take effect is told, or the window would promise what it does not do.

@@ -9,6 +9,7 @@
 #include "app/batch_thread.h"
 #include "app/main_window_texts.h"
 #include "app/qt/main_window_layout.h"
+#include "app/settings_file.h"
 #include "app/win32/dpi_scale.h"
 #include "app/win32/settings_button.h"
 #include "app/win32/settings_window.h"
@@ -350,7 +351,7 @@ void MainWindow::HandleDrop(HDROP drop) {
     if (handlingDrop || paths.empty())
         return;
     if (batchThread != nullptr) {
-        if (batchThread->Start(DroppedTextOf(paths))) {
+        if (batchThread->Start(DroppedTextOf(paths), ReadSettingsOptions(programDirectory).xz3)) {
             handlingDrop = true;
             // The cursor shows that no other drop is taken until the batch ends.
             DragAcceptFiles(window, FALSE);

@@ -21,6 +21,7 @@ struct SettingsState {
     std::string programDirectory;
     HWND wordMenuBox = nullptr;
     HWND pdfMenuBox = nullptr;
+    HWND wordBooksBox = nullptr;
     bool closed = false;
     UINT dpi = DesignDpi;
     HFONT font = nullptr;
@@ -74,6 +75,7 @@ void Save(HWND window, const SettingsState& state) {
     SettingsOptions options;
     options.xz1 = IsTicked(state.wordMenuBox);
     options.xz2 = IsTicked(state.pdfMenuBox);
+    options.xz3 = IsTicked(state.wordBooksBox);
     WriteSettingsOptions(state.programDirectory, options);
     // The entries are what the user sees of the options: one that did not
     // take effect is told, or the window would promise what it does not do.
@@ -158,6 +160,8 @@ void ShowSettingsWindow(HINSTANCE instance, HWND owner, const std::string& progr
                                       BS_AUTOCHECKBOX | WS_TABSTOP, s(65), s(64), s(295), s(24), tabs, 202);
     state.pdfMenuBox = CreateControl(L"BUTTON", L"将禾匣加入到PDF文件的右键快捷菜单",
                                      BS_AUTOCHECKBOX | WS_TABSTOP, s(65), s(114), s(295), s(24), tabs, 203);
+    state.wordBooksBox = CreateControl(L"BUTTON", L"同时输出各书的Word文件", BS_AUTOCHECKBOX | WS_TABSTOP,
+                                       s(65), s(164), s(295), s(24), tabs, 204);
     // On the window itself, over the lower right of the tab control.
     HWND saveButton = CreateControl(L"BUTTON", L"保存", BS_PUSHBUTTON | WS_TABSTOP, s(448), s(408), s(80),
                                     s(32), window, SaveId);
@@ -170,6 +174,7 @@ void ShowSettingsWindow(HINSTANCE instance, HWND owner, const std::string& progr
     const SettingsOptions options = ReadSettingsOptions(programDirectory);
     SendMessageW(state.wordMenuBox, BM_SETCHECK, options.xz1 ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(state.pdfMenuBox, BM_SETCHECK, options.xz2 ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(state.wordBooksBox, BM_SETCHECK, options.xz3 ? BST_CHECKED : BST_UNCHECKED, 0);
 
     EnableWindow(owner, FALSE);
     ShowWindow(window, SW_SHOW);

@@ -1,4 +1,4 @@
-// The settings window: two options shown from and saved to the configuration
+// The settings window: three options shown from and saved to the configuration
 // file. It holds no state of its own; the check boxes are the only copy of the
 // options while it is open.
 #pragma once

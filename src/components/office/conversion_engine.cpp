@@ -2,7 +2,10 @@
 
 #include "util/utf8_path.h"
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace hexia::office {
 
@@ -29,6 +32,27 @@ std::string FileUrl(const std::string& absolutePath, PathStyle style) {
         }
     }
     return url;
+}
+
+std::string ImportFilter(const std::string& source) {
+    char head[8] = {};
+    std::ifstream in(PathFromUtf8(source), std::ios::binary);
+    in.read(head, sizeof head);
+    if (std::memcmp(head, "PK\x03\x04", 4) == 0) {
+        return "MS Word 2007 XML";
+    }
+    if (std::memcmp(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) {
+        return "MS Word 97";
+    }
+    if (std::memcmp(head, "{\\rtf", 5) == 0) {
+        return "Rich Text Format";
+    }
+    std::string extension = Utf8FromPath(PathFromUtf8(source).extension());
+    for (auto& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    // A .docx is always a zip package; anything else under that name is damaged.
+    return extension == ".docx" ? "MS Word 2007 XML" : "";
 }
 
 bool MoveFile(const std::string& from, const std::string& to) {

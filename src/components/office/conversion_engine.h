@@ -44,6 +44,11 @@ public:
 // The folder as a file URL, as LibreOffice's -env:UserInstallation wants it.
 std::string FileUrl(const std::string& absolutePath, PathStyle style = NativePathStyle);
 
+// The import filter to insist on for `source`, by its first bytes, else by a
+// .docx name, so that a broken Word file fails to load instead of being
+// opened as plain text. "" lets the office detect the type.
+std::string ImportFilter(const std::string& source);
+
 // Moves a finished file into place, copying when a rename cannot cross file
 // systems. False, with nothing at `to`, when it could not.
 bool MoveFile(const std::string& from, const std::string& to);

@@ -14,8 +14,8 @@ namespace hexia::office {
 
 // Word's export format code for PDF.
 inline constexpr int wdExportFormatPDF = 17;
-// Word's SaveAs2 format code for its default .docx format.
-inline constexpr int wdFormatXMLDocument = 16;
+// Word's SaveAs2 format code for its default format, .docx.
+inline constexpr int wdFormatDocumentDefault = 16;
 
 // Outcome of an office operation. The batch does not look at it; it is here
 // so that a failure can be told apart and tested.
@@ -44,7 +44,7 @@ public:
     virtual OfficeStatus ExportAsFixedFormat(const std::string& outputFileName, int exportFormat) = 0;
     virtual std::unique_ptr<office::TextRange> Range() = 0;
     // Saves the opened document as a .docx package (Word's default format,
-    // wdFormatXMLDocument) at `outputFileName`, leaving the source untouched.
+    // wdFormatDocumentDefault) at `outputFileName`, leaving the source untouched.
     // An office that cannot answers NoOutput.
     virtual OfficeStatus SaveAsDocx(const std::string& outputFileName) {
         (void)outputFileName;
@@ -72,6 +72,11 @@ struct BatchPlan {
     // The Word documents the batch is going to open, in order, so that they
     // may be converted ahead.
     std::vector<std::string> documents;
+    // The batch also writes its books as Word files: each of those documents
+    // that is not a .docx is going to be asked for a .docx copy
+    // (Document::SaveAsDocx), which an office that converts ahead makes from
+    // the same load as the PDF.
+    bool docxCopies = false;
     // Requested when the batch is to stop (SIGTERM, Ctrl-C): running
     // conversions are ended at once.
     std::stop_token stop;

@@ -272,5 +272,25 @@ TEST_F(BatchWindow, TheRefusalBoxIsShownByTheWindowAndTheNextDropIsTaken) {
     EXPECT_FALSE(window.ProgressBar()->isVisible());
 }
 
+// The settings' third box is read when a batch starts: saved between two
+// drops, it holds for the second.
+TEST_F(BatchWindow, EachBatchTakesTheWordFilesOptionAsTheSettingsHoldItThen) {
+    const fs::path pdf = work.path / "申请定稿.pdf";
+    fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "split" / "申请定稿.pdf", pdf);
+    fs::create_directories(home.path / "config");
+    for (const auto& [file, expected] :
+         {std::pair{"[config]\nxz1=0\nxz2=0\nxz3=1\n", true}, std::pair{"[config]\nxz3=0\n", false},
+          std::pair{"[config]\nxz3=1\n", true}, std::pair{"[config]\nxz1=1\nxz2=1\n", false}}) {
+        SCOPED_TRACE(file);
+        testing_support::StoreFile(home.path / "config" / "config.ini", file);
+        fs::remove_all(work.path / "申请定稿");
+        ASSERT_TRUE(
+            testing_support::DropUrls(window, {QUrl::fromLocalFile(QString::fromStdString(pdf.string()))}));
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(context.writeWordBooks, expected);
+        EXPECT_TRUE(fs::exists(work.path / "申请定稿" / "100002说明书_一种AC／DC转换器.pdf"));
+    }
+}
+
 } // namespace
 } // namespace hexia

@@ -1,5 +1,6 @@
 #include "app/qt/settings_window.h"
 
+#include <array>
 #include <optional>
 
 #include <QCheckBox>
@@ -38,8 +39,9 @@ protected:
     static QCheckBox* Box(SettingsWindow& window, const char* name) {
         return window.findChild<QCheckBox*>(name);
     }
-    static std::pair<bool, bool> Ticks(SettingsWindow& window) {
-        return {Box(window, "xz1")->isChecked(), Box(window, "xz2")->isChecked()};
+    static std::array<bool, 3> Ticks(SettingsWindow& window) {
+        return {Box(window, "xz1")->isChecked(), Box(window, "xz2")->isChecked(),
+                Box(window, "xz3")->isChecked()};
     }
     static void Save(SettingsWindow& window) {
         QTest::mouseClick(window.findChild<QPushButton*>("save"), Qt::LeftButton);
@@ -70,6 +72,10 @@ TEST_F(SettingsWindowTest, HasItsTitlePlaceAndControls) {
     EXPECT_EQ(word->parentWidget(), tabs->widget(0));
     EXPECT_EQ(pdf->text(), QStringLiteral("将禾匣加入到PDF文件的右键快捷菜单"));
     EXPECT_EQ(pdf->geometry(), QRect(65, 114, 295, 24));
+    QCheckBox* wordBooks = Box(*window, "xz3");
+    EXPECT_EQ(wordBooks->text(), QStringLiteral("同时输出各书的Word文件"));
+    EXPECT_EQ(wordBooks->geometry(), QRect(65, 164, 295, 24));
+    EXPECT_EQ(wordBooks->parentWidget(), tabs->widget(0));
 
     auto* save = window->findChild<QPushButton*>("save");
     EXPECT_EQ(save->text(), QStringLiteral("保存"));
@@ -83,15 +89,19 @@ TEST_F(SettingsWindowTest, OpensWithWhatTheFileHolds) {
     struct Case {
         const char* name;
         std::optional<std::string> file; // none: no config folder at all
-        std::pair<bool, bool> ticks;
+        std::array<bool, 3> ticks;
     };
     const Case cases[] = {
-        {"no config folder", std::nullopt, {false, false}},
-        {"no section", "[other]\nxz1=1\n", {false, false}},
-        {"word only", "[config]\nxz1=1\nxz2=0\n", {true, false}},
-        {"pdf only, names in other case, spaces", "[CONFIG]\r\n XZ2 = 1 \r\n", {false, true}},
-        {"only 1 ticks", "[config]\nxz1=yes\nxz2=\n", {false, false}},
-        {"both", "[config]\nxz2=1\nxz1=1", {true, true}},
+        {"no config folder", std::nullopt, {false, false, false}},
+        {"no section", "[other]\nxz1=1\nxz3=1\n", {false, false, false}},
+        {"word only", "[config]\nxz1=1\nxz2=0\n", {true, false, false}},
+        {"pdf only, names in other case, spaces", "[CONFIG]\r\n XZ2 = 1 \r\n", {false, true, false}},
+        {"only 1 ticks", "[config]\nxz1=yes\nxz2=\nxz3=true\n", {false, false, false}},
+        {"both", "[config]\nxz2=1\nxz1=1", {true, true, false}},
+        {"word books only", "[config]\nxz1=0\nxz2=0\nxz3=1\n", {false, false, true}},
+        {"all three, word books last without line ending",
+         "[config]\nxz1=1\nxz2=1\nxz3=1",
+         {true, true, true}},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(ConfigFolder());
@@ -107,11 +117,12 @@ TEST_F(SettingsWindowTest, WithoutConfigFolderSavingStoresNothing) {
     auto window = Open();
     Box(*window, "xz1")->setChecked(true);
     Box(*window, "xz2")->setChecked(true);
+    Box(*window, "xz3")->setChecked(true);
     Save(*window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(std::filesystem::exists(ConfigFolder()));
     window.reset();
-    EXPECT_EQ(Ticks(*Open()), std::make_pair(false, false));
+    EXPECT_EQ(Ticks(*Open()), (std::array{false, false, false}));
 }
 
 TEST_F(SettingsWindowTest, FirstSaveCreatesTheFileAndTheWindowStaysOpen) {
@@ -120,25 +131,30 @@ TEST_F(SettingsWindowTest, FirstSaveCreatesTheFileAndTheWindowStaysOpen) {
     Box(*window, "xz1")->setChecked(true);
     Save(*window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(FileContents(ConfigFile()), "[config]\nxz1=1\nxz2=0\n");
+    EXPECT_EQ(FileContents(ConfigFile()), "[config]\nxz1=1\nxz2=0\nxz3=0\n");
 
     Box(*window, "xz1")->setChecked(false);
     Box(*window, "xz2")->setChecked(true);
     Save(*window);
-    EXPECT_EQ(FileContents(ConfigFile()), "[config]\nxz1=0\nxz2=1\n");
+    EXPECT_EQ(FileContents(ConfigFile()), "[config]\nxz1=0\nxz2=1\nxz3=0\n");
+
+    Box(*window, "xz2")->setChecked(false);
+    Box(*window, "xz3")->setChecked(true);
+    Save(*window);
+    EXPECT_EQ(FileContents(ConfigFile()), "[config]\nxz1=0\nxz2=0\nxz3=1\n");
     window.reset();
-    EXPECT_EQ(Ticks(*Open()), std::make_pair(false, true));
+    EXPECT_EQ(Ticks(*Open()), (std::array{false, false, true}));
 }
 
 TEST_F(SettingsWindowTest, SavingKeepsEveryOtherSectionAndKey) {
     WithConfig(
         "[window]\r\nleft=50\r\n\r\n[Config]\r\nXZ2 = 1\r\nlanguage = zh\r\n\r\n[paths]\r\nout=/tmp\r\n");
     auto window = Open();
-    EXPECT_EQ(Ticks(*window), std::make_pair(false, true));
+    EXPECT_EQ(Ticks(*window), (std::array{false, true, false}));
     Box(*window, "xz1")->setChecked(true);
     Save(*window);
     EXPECT_EQ(FileContents(ConfigFile()), "[window]\r\nleft=50\r\n\r\n[Config]\r\nXZ2=1\r\nlanguage = "
-                                          "zh\r\nxz1=1\r\n\r\n[paths]\r\nout=/tmp\r\n");
+                                          "zh\r\nxz1=1\r\nxz3=0\r\n\r\n[paths]\r\nout=/tmp\r\n");
 }
 
 TEST_F(SettingsWindowTest, ClosingWithoutSavingLeavesTheFileAlone) {
@@ -199,7 +215,7 @@ TEST_F(SettingsEntriesTest, AnEntryThatCannotBeWrittenIsNamedInABox) {
         << shown.toStdString();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("设置已保存，但右键快捷菜单未能更新：")))
         << shown.toStdString();
-    EXPECT_EQ(FileContents(ConfigFile()), "[config]\nxz1=1\nxz2=0\n");
+    EXPECT_EQ(FileContents(ConfigFile()), "[config]\nxz1=1\nxz2=0\nxz3=0\n");
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -341,26 +341,31 @@ TEST_F(Win32Window, TheSettingsWindowIsModalAndShowsWhatItSaved) {
         EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 1);
         HWND wordBox = FindWindowExW(tabs, nullptr, L"Button", L"将禾匣加入到Word文件的右键快捷菜单");
         HWND pdfBox = FindWindowExW(tabs, nullptr, L"Button", L"将禾匣加入到PDF文件的右键快捷菜单");
+        HWND wordBooksBox = FindWindowExW(tabs, nullptr, L"Button", L"同时输出各书的Word文件");
         HWND save = FindWindowExW(settings, nullptr, L"Button", L"保存");
-        ASSERT_TRUE(wordBox && pdfBox && save);
+        ASSERT_TRUE(wordBox && pdfBox && wordBooksBox && save);
         EXPECT_EQ(PlaceOf(wordBox), (Place{65, 64, 295, 24}));
         EXPECT_EQ(PlaceOf(pdfBox), (Place{65, 114, 295, 24}));
+        EXPECT_EQ(PlaceOf(wordBooksBox), (Place{65, 164, 295, 24}));
         EXPECT_EQ(PlaceOf(save), (Place{448, 408, 80, 32}));
         if (opening == 0) {
             EXPECT_EQ(SendMessageW(wordBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
             EXPECT_EQ(SendMessageW(pdfBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+            EXPECT_EQ(SendMessageW(wordBooksBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
             SendMessageW(wordBox, BM_CLICK, 0, 0);
+            SendMessageW(wordBooksBox, BM_CLICK, 0, 0);
             EXPECT_EQ(SendMessageW(wordBox, BM_GETCHECK, 0, 0), BST_CHECKED);
             SendMessageW(save, BM_CLICK, 0, 0);
             std::ifstream file(config, std::ios::binary);
             std::stringstream text;
             text << file.rdbuf();
-            EXPECT_EQ(text.str(), "[config]\r\nxz1=1\r\nxz2=0\r\n");
+            EXPECT_EQ(text.str(), "[config]\r\nxz1=1\r\nxz2=0\r\nxz3=1\r\n");
             // Ticked but not saved: gone at the next opening.
             SendMessageW(pdfBox, BM_CLICK, 0, 0);
         } else {
             EXPECT_EQ(SendMessageW(wordBox, BM_GETCHECK, 0, 0), BST_CHECKED);
             EXPECT_EQ(SendMessageW(pdfBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+            EXPECT_EQ(SendMessageW(wordBooksBox, BM_GETCHECK, 0, 0), BST_CHECKED);
         }
         PostMessageW(settings, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings) && IsWindowEnabled(mainWindow); }, 30s));
@@ -704,6 +709,8 @@ TEST_F(Win32WindowAt144Dpi, BothWindowsScaleAndTheCheckBoxesHoldTheirTexts) {
     ASSERT_NE(settings, nullptr) << "no settings window";
     EXPECT_EQ(OuterPlaceOf(settings), (Place{75, 75, 881, 773}));
     HWND tabs = FindWindowExW(settings, nullptr, WC_TABCONTROLW, nullptr);
+    EXPECT_EQ(PlaceOf(FindWindowExW(tabs, nullptr, L"Button", L"同时输出各书的Word文件")),
+              (Place{98, 246, 443, 36}));
     // The program's font at 144 DPI: the message font of this program (which
     // started at 96 DPI) scaled by 1.5.
     NONCLIENTMETRICSW metrics{};
@@ -713,8 +720,8 @@ TEST_F(Win32WindowAt144Dpi, BothWindowsScaleAndTheCheckBoxesHoldTheirTexts) {
     HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
     HDC screen = GetDC(nullptr);
     HGDIOBJ old = SelectObject(screen, font);
-    for (const wchar_t* text :
-         {L"将禾匣加入到Word文件的右键快捷菜单", L"将禾匣加入到PDF文件的右键快捷菜单"}) {
+    for (const wchar_t* text : {L"将禾匣加入到Word文件的右键快捷菜单", L"将禾匣加入到PDF文件的右键快捷菜单",
+                                L"同时输出各书的Word文件"}) {
         HWND box = FindWindowExW(tabs, nullptr, L"Button", text);
         ASSERT_NE(box, nullptr);
         SIZE extent{};

@@ -3,6 +3,7 @@
 #include "components/office/com/com_dispatch_win.h"
 #include "components/office/network_share_links.h"
 #include "util/paths.h"
+#include "util/process.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -129,6 +130,7 @@ WordSession::~WordSession() {
     // it), then ended: nothing the batch started outlives it.
     if (quitSent_ && !process_.WaitForExit(QuitTime))
         process_.Terminate();
+    RemoveSavedFiles();
 }
 
 bool WordSession::Start() {
@@ -374,6 +376,65 @@ OfficeStatus WordSession::Export(int documentId, const std::string& outputFileNa
                                                                                     : OfficeStatus::NoOutput;
 }
 
+OfficeStatus WordSession::SaveAsDocx(int documentId, const std::string& sourceFileName,
+                                     const std::string& outputFileName, Deadline deadline) {
+    namespace fs = std::filesystem;
+    // As for the export: a relative name would write into the working
+    // folder. The office saves over any file without asking: never over the
+    // document's own.
+    if (!IsAbsolutePath(outputFileName, true))
+        return OfficeStatus::BadArgument;
+    const fs::path output(FullPath(outputFileName));
+    std::error_code ignored;
+    if (fs::exists(output, ignored) && fs::equivalent(output, fs::path(FullPath(sourceFileName)), ignored))
+        return OfficeStatus::BadArgument;
+    fs::remove(output, ignored);
+    // A document that the user's Word had open already is the user's: saved
+    // as another file, it would be retargeted there, and the user's next save
+    // would go to our file.
+    if (running_ && std::find(opened_.begin(), opened_.end(), documentId) == opened_.end())
+        return OfficeStatus::NoOutput;
+    const fs::path temp = fs::temp_directory_path(ignored);
+    if (temp.empty() || !temp.is_absolute())
+        return OfficeStatus::NoOutput;
+    const fs::path saved = temp / (L"hexia-docx-" + std::to_wstring(CurrentProcessId()) + L"-" +
+                                   std::to_wstring(NewId()) + L".docx");
+    fs::remove(saved, ignored);
+    saved_.push_back(saved.wstring());
+    auto result = std::make_shared<HRESULT>(E_FAIL);
+    const Outcome outcome = Call(
+        [=, name = saved.wstring()](Objects& objects) {
+            const auto found = objects.held.find(documentId);
+            if (found == objects.held.end())
+                return;
+            IDispatch* document = found->second.Get();
+            // FileName, FileFormat, LockComments, Password (none: it would
+            // set one), AddToRecentFiles.
+            const std::vector<Variant> arguments = {Variant::Text(name), Variant::Int(wdFormatDocumentDefault),
+                                                    Variant::Omitted(), Variant::Omitted(),
+                                                    Variant::Bool(false)};
+            *result = CallMethod(document, L"SaveAs2", arguments);
+            // Word before 2010 and older WPS name it SaveAs, with the same arguments.
+            if (*result == DISP_E_UNKNOWNNAME)
+                *result = CallMethod(document, L"SaveAs", arguments);
+        },
+        deadline);
+    if (outcome == Outcome::TimedOut)
+        return OfficeStatus::TimedOut;
+    if (outcome == Outcome::NotRunning)
+        return OfficeStatus::ExitFailed;
+    if (FAILED(*result))
+        return FailureOf(*result);
+    if (!fs::is_regular_file(saved, ignored))
+        return OfficeStatus::NoOutput;
+    // Copied whole, or nothing is left at the output.
+    if (!CopyFileW(saved.c_str(), output.c_str(), FALSE)) {
+        fs::remove(output, ignored);
+        return OfficeStatus::NoOutput;
+    }
+    return OfficeStatus::Ok;
+}
+
 int WordSession::Range(int documentId, Deadline deadline) {
     const int id = NewId();
     auto found = std::make_shared<bool>(false);
@@ -421,6 +482,18 @@ void WordSession::CloseDocuments() {
         },
         NextDeadline());
     opened_.clear();
+    RemoveSavedFiles();
+}
+
+void WordSession::RemoveSavedFiles() {
+    std::vector<std::wstring> left;
+    for (const std::wstring& file : saved_) {
+        std::error_code error;
+        std::filesystem::remove(std::filesystem::path(file), error);
+        if (error)
+            left.push_back(file); // still open in an office that did not close it
+    }
+    saved_.swap(left);
 }
 
 void WordSession::Quit() {

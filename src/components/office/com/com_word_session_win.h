@@ -43,6 +43,12 @@ public:
     };
     Opened Open(const std::string& fileName, bool visible, Deadline deadline);
     OfficeStatus Export(int documentId, const std::string& outputFileName, int format, Deadline deadline);
+    // Document.SaveAs2 in Word's default .docx format, into a file of the
+    // session's own that is copied to `outputFileName`: the saved file stays
+    // open in the office until the document is closed, the copy does not.
+    // `sourceFileName` is the document's own file, never written.
+    OfficeStatus SaveAsDocx(int documentId, const std::string& sourceFileName,
+                            const std::string& outputFileName, Deadline deadline);
     int Range(int documentId, Deadline deadline); // 0 when there is none
     std::string Text(int rangeId, Deadline deadline);
     void CloseDocuments();
@@ -75,6 +81,9 @@ private:
     enum class GiveBack { Kept, HiddenOnly, All };
     void GiveBackSettings(GiveBack which);
     int NewId() { return nextId_++; }
+    // Removes the files that SaveAsDocx had the office write, once no
+    // document of ours holds them open.
+    void RemoveSavedFiles();
 
     const std::wstring progId_;
     const std::chrono::milliseconds timeLimit_;
@@ -88,7 +97,8 @@ private:
     bool ours_ = false;
     bool visible_ = false;
     bool quitSent_ = false;
-    std::vector<int> opened_; // documents this batch opened in the instance
+    std::vector<int> opened_;         // documents this batch opened in the instance
+    std::vector<std::wstring> saved_; // files SaveAsDocx had the office write
     int nextId_ = 1;
 };
 

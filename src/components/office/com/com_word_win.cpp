@@ -22,8 +22,10 @@ private:
 class ComDocument final : public Document {
 public:
     // `id` 0: the document did not open; `failure` says why.
-    ComDocument(std::shared_ptr<WordSession> session, int id, OfficeStatus failure, Deadline deadline)
-        : session_(std::move(session)), id_(id), failure_(failure), deadline_(deadline) {}
+    ComDocument(std::shared_ptr<WordSession> session, int id, OfficeStatus failure, Deadline deadline,
+                std::string source)
+        : session_(std::move(session)), id_(id), failure_(failure), deadline_(deadline),
+          source_(std::move(source)) {}
     ~ComDocument() override {
         if (id_ != 0)
             session_->ReleaseObject(id_);
@@ -42,12 +44,21 @@ public:
         return std::make_unique<ComTextRange>(session_, range, deadline_);
     }
 
+    // Asked for once the document's PDF and text are done, the save gets a
+    // time limit of its own: it is a second pass over the whole document.
+    OfficeStatus SaveAsDocx(const std::string& outputFileName) override {
+        if (id_ == 0)
+            return failure_;
+        return session_->SaveAsDocx(id_, source_, outputFileName, session_->NextDeadline());
+    }
+
 private:
     std::shared_ptr<WordSession> session_;
     int id_;
     OfficeStatus failure_;
     // The document's time limit covers its opening, export and text together.
     Deadline deadline_;
+    std::string source_;
 };
 
 class ComDocuments final : public Documents {
@@ -58,7 +69,7 @@ public:
     std::shared_ptr<office::Document> Open(const std::string& fileName, bool visible) override {
         const Deadline deadline = session_->NextDeadline();
         const WordSession::Opened opened = session_->Open(fileName, visible, deadline);
-        return std::make_shared<ComDocument>(session_, opened.id, opened.status, deadline);
+        return std::make_shared<ComDocument>(session_, opened.id, opened.status, deadline, fileName);
     }
 
     void Close() override { session_->CloseDocuments(); }

@@ -2,23 +2,11 @@
 
 #include "components/office/conversion_pool.h"
 #include "components/office/docx_text_reader.h"
-#include "components/office/libreoffice/font_substitution.h"
-#include "components/office/libreoffice/office_font_config.h"
-#include "components/office/libreoffice/office_profile.h"
-#include "components/office/libreoffice/profile_lockdown.h"
-#include "components/office/libreoffice/soffice_process_engine.h"
-#include "components/office/libreoffice/uno_engine.h"
-#include "util/file_lock.h"
+#include "components/office/libreoffice/libreoffice_session.h"
 #include "util/paths.h"
-#include "util/process.h"
 #include "util/utf8_path.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <deque>
 #include <filesystem>
-#include <functional>
-#include <mutex>
 #include <optional>
 
 namespace hexia::office {
@@ -37,248 +25,6 @@ bool IsFile(const std::string& path) {
     return fs::is_regular_file(PathFromUtf8(path), ignored);
 }
 
-// Where the office is and how it is driven, fixed at creation.
-struct OfficeSetup {
-    LibreOfficeOptions options;
-    std::string soffice;
-    std::string programFolder; // soffice.bin's folder, "" when it cannot be driven over UNO
-    std::string installFolder; // the folder of the office's programs, "" when unknown
-};
-
-// What one application holds: the plan of the batch, the pool of office
-// processes, their work folder, and the locks on the profiles they use. Made
-// and used on the batch's thread; only the pool's workers run elsewhere.
-class Session {
-public:
-    explicit Session(OfficeSetup setup) : setup_(std::move(setup)) {}
-    ~Session() { Shutdown(); }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    bool ShutDown() const { return shutDown_; }
-
-    void Plan(const BatchPlan& plan) {
-        if (shutDown_) {
-            return;
-        }
-        planFolder_ = plan.workFolder;
-        stop_ = plan.stop;
-        if (pool_) {
-            pool_->Watch(stop_);
-        }
-        for (const auto& path : plan.documents) {
-            std::string source = AbsolutePath(path);
-            if (!IsFile(source)) {
-                continue; // its export fails on its own when it comes
-            }
-            if (auto pending = Submit(source, true, NeedsDocx(source))) {
-                planned_.push_back(std::move(pending));
-            }
-        }
-    }
-
-    // The conversion of `source` that the plan queued and nobody has taken.
-    std::shared_ptr<PendingConversion> TakePlanned(const std::string& source) {
-        for (auto it = planned_.begin(); it != planned_.end(); ++it) {
-            if ((*it)->source == source) {
-                auto pending = *it;
-                planned_.erase(it);
-                return pending;
-            }
-        }
-        return nullptr;
-    }
-
-    // Null when the session is shut down or has no work folder.
-    std::shared_ptr<PendingConversion> Submit(const std::string& source, bool wantPdf, bool wantDocx) {
-        ConversionPool* pool = Pool();
-        return pool ? pool->Submit(source, wantPdf, wantDocx) : nullptr;
-    }
-
-    // Starts the first office now, so that a failure shows at creation.
-    bool StartFirstOffice() {
-        ConversionPool* pool = Pool();
-        if (!pool || setup_.programFolder.empty()) {
-            return false;
-        }
-        ConversionJob start;
-        start.deadline = std::chrono::steady_clock::now() + std::max(setup_.options.timeLimit, MinStartTime);
-        auto engine = MakeEngine(0, start);
-        if (!engine) {
-            return false;
-        }
-        pool->SetFirstEngine(std::move(engine));
-        return true;
-    }
-
-    void Shutdown() {
-        shutDown_ = true;
-        planned_.clear();
-        if (pool_) {
-            pool_->Stop();
-            pool_.reset();
-        }
-        if (!workFolder_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(PathFromUtf8(workFolder_), ignored);
-            workFolder_.clear();
-        }
-        std::lock_guard guard(locksMutex_);
-        for (int lock : locks_) {
-            ReleaseFileLock(lock);
-        }
-        locks_.clear();
-    }
-
-    static std::string AbsolutePath(const std::string& fileName) {
-        std::error_code error;
-        fs::path absolute = fs::absolute(PathFromUtf8(fileName), error);
-        return error ? fileName : Utf8FromPath(absolute.lexically_normal());
-    }
-
-    // A DOCX is read as it is; any other format is written as DOCX for its text.
-    static bool NeedsDocx(const std::string& source) { return !LooksLikeZipPackage(source); }
-
-private:
-    // A starting office may need longer than a short time limit allows for
-    // its first start on a fresh profile; this is not any document's time.
-    static constexpr std::chrono::milliseconds MinStartTime = std::chrono::seconds(60);
-
-    ConversionPool* Pool() {
-        if (pool_ || shutDown_) {
-            return pool_.get();
-        }
-        workFolder_ = MakeWorkFolder();
-        if (workFolder_.empty()) {
-            return nullptr;
-        }
-        // Read here, before any office process is made, rather than at
-        // creation: a batch of PDF files never starts an office, and the
-        // office's registry is a file of megabytes.
-        if (!setup_.installFolder.empty()) {
-            version_ = InstalledOfficeVersion(setup_.installFolder);
-        }
-        int processes = setup_.options.officeProcesses > 0 ? setup_.options.officeProcesses
-                                                           : OfficeProcessCount(MaxOfficeProcesses);
-        pool_ = std::make_unique<ConversionPool>(
-            workFolder_, processes, setup_.options.timeLimit,
-            [this](int index, const ConversionJob& job) { return MakeEngine(index, job); });
-        pool_->Watch(stop_);
-        return pool_.get();
-    }
-
-    // Inside the batch's folder when it has told us one, so that nothing of
-    // ours outlives the batch even when the process is killed.
-    std::string MakeWorkFolder() {
-        std::error_code error;
-        if (!planFolder_.empty() && fs::is_directory(PathFromUtf8(planFolder_), error)) {
-            fs::path folder = PathFromUtf8(planFolder_) / "office";
-            if (fs::create_directories(folder, error) || fs::is_directory(folder, error)) {
-                return Utf8FromPath(folder.lexically_normal());
-            }
-        }
-        // A new folder of our own: one that exists already may be another
-        // batch's.
-        const fs::path temp = fs::temp_directory_path(error);
-        // A relative TMPDIR would put the folder, and its removal, in the
-        // working folder.
-        if (error || !temp.is_absolute()) {
-            return "";
-        }
-        for (unsigned attempt = 0; attempt < 100; ++attempt) {
-            const fs::path folder =
-                temp / ("hexia-office-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(attempt));
-            if (fs::create_directory(folder, error)) {
-                return Utf8FromPath(folder);
-            }
-        }
-        return "";
-    }
-
-    // The profile of office process `index`: ours kept between batches, or a
-    // private one when another batch holds it. Called on the worker's thread.
-    std::string Profile(int index) {
-        std::string base =
-            setup_.options.profileFolder.empty() ? DefaultProfileFolder() : setup_.options.profileFolder;
-        std::string profile = index == 0 ? base : base + "-" + std::to_string(index + 1);
-        int lock = LockProfile(profile);
-        if (lock < 0) {
-            // Two instances on one profile hand their work to each other.
-            profile = InFolder(workFolder_, "profile-" + std::to_string(index + 1));
-        } else {
-            std::lock_guard guard(locksMutex_);
-            locks_.push_back(lock);
-        }
-        if (!version_.empty()) {
-            SeedProfileVersion(profile, version_);
-        }
-        return LockedDown(profile, index);
-    }
-
-    // `profile` once it turns off macros and links and maps the fonts; a
-    // private profile when it cannot be written; "" when neither can: no
-    // office runs without them.
-    std::string LockedDown(const std::string& profile, int index) {
-        std::string lockedDown = profile;
-        if (!SeedProfileSettings(lockedDown, LockedDownSettings())) {
-            lockedDown = InFolder(workFolder_, "locked-profile-" + std::to_string(index + 1));
-            if (!SeedProfileSettings(lockedDown, LockedDownSettings())) {
-                return std::string();
-            }
-        }
-        SeedProfileFonts(lockedDown);
-        return lockedDown;
-    }
-
-    std::unique_ptr<ConversionEngine> MakeEngine(int index, const ConversionJob& job) {
-        const std::string profile = Profile(index);
-        if (profile.empty()) {
-            return nullptr;
-        }
-        const std::vector<std::string> environment = OfficeFontEnvironment(profile);
-        auto processEngine = [&]() -> std::unique_ptr<ConversionEngine> {
-            std::string folder = InFolder(workFolder_, "process-" + std::to_string(index + 1));
-            std::error_code ignored;
-            fs::create_directories(PathFromUtf8(folder), ignored);
-            return std::make_unique<SofficeProcessEngine>(setup_.soffice, profile, folder, environment);
-        };
-        switch (setup_.options.mode) {
-        case LibreOfficeOptions::Mode::ProcessPerConversion:
-            return processEngine();
-        case LibreOfficeOptions::Mode::SharedInstance:
-            return setup_.programFolder.empty()
-                       ? nullptr
-                       : StartUnoEngine(setup_.programFolder, profile, environment, job.deadline, job.stop);
-        case LibreOfficeOptions::Mode::Automatic:
-            break;
-        }
-        if (!setup_.programFolder.empty()) {
-            if (auto engine =
-                    StartUnoEngine(setup_.programFolder, profile, environment, job.deadline, job.stop)) {
-                return engine;
-            }
-            // An office that did not come up in time is tried again for the
-            // next document; this one has had its time.
-            if (Expired(job)) {
-                return nullptr;
-            }
-        }
-        // The process engine gets what is left of the same time limit.
-        return processEngine();
-    }
-
-    const OfficeSetup setup_;
-    std::string version_; // recorded in each profile, "" when unknown; set before any worker starts
-    std::string planFolder_;
-    std::stop_token stop_;
-    std::string workFolder_;
-    std::unique_ptr<ConversionPool> pool_;
-    std::deque<std::shared_ptr<PendingConversion>> planned_;
-    std::mutex locksMutex_;
-    std::vector<int> locks_;
-    bool shutDown_ = false;
-};
-
 class FixedTextRange : public TextRange {
 public:
     explicit FixedTextRange(std::string text) : text_(std::move(text)) {}
@@ -293,6 +39,9 @@ public:
     LibreOfficeDocument(std::shared_ptr<Session> session, std::string source,
                         std::shared_ptr<PendingConversion> pending)
         : session_(std::move(session)), source_(std::move(source)), pending_(std::move(pending)) {}
+    ~LibreOfficeDocument() override { DropKeptDocx(); }
+    LibreOfficeDocument(const LibreOfficeDocument&) = delete;
+    LibreOfficeDocument& operator=(const LibreOfficeDocument&) = delete;
 
     OfficeStatus ExportAsFixedFormat(const std::string& outputFileName, int exportFormat) override {
         exported_ = Export(outputFileName, exportFormat);
@@ -300,6 +49,48 @@ public:
     }
 
     std::unique_ptr<TextRange> Range() override { return std::make_unique<FixedTextRange>(MainText()); }
+
+    OfficeStatus SaveAsDocx(const std::string& outputFileName) override {
+        // As for the export: a relative name would write into the working
+        // folder, and the source itself is never written.
+        if (!IsAbsolutePath(outputFileName, true)) {
+            return OfficeStatus::BadArgument;
+        }
+        std::error_code error;
+        const fs::path output = PathFromUtf8(outputFileName);
+        if (fs::exists(output, error) && fs::equivalent(output, PathFromUtf8(source_), error)) {
+            return OfficeStatus::BadArgument;
+        }
+        fs::remove(output, error);
+        if (session_->ShutDown()) {
+            return OfficeStatus::StartFailed;
+        }
+        if (!IsFile(source_)) {
+            return OfficeStatus::BadArgument;
+        }
+        // A file that the office refused is not handed to it again.
+        if (exported_ && *exported_ != OfficeStatus::Ok) {
+            return *exported_;
+        }
+        if (!pending_ || pending_->docx.empty() || docxTaken_) {
+            DropKeptDocx();
+            pending_ = session_->Submit(source_, false, true);
+            pdfTaken_ = docxTaken_ = false;
+            if (!pending_) {
+                return OfficeStatus::StartFailed;
+            }
+        }
+        OfficeStatus status = pending_->Wait().docx;
+        // Delivered: the copy is the caller's now, and a later call makes
+        // another.
+        if (status == OfficeStatus::Ok && !MoveFile(pending_->docx, outputFileName)) {
+            status = OfficeStatus::NoOutput;
+        }
+        fs::remove(PathFromUtf8(pending_->docx), error);
+        docxTaken_ = true;
+        docxKept_ = false;
+        return status;
+    }
 
 private:
     OfficeStatus Export(const std::string& outputFileName, int exportFormat) {
@@ -319,7 +110,9 @@ private:
             return OfficeStatus::BadArgument;
         }
         if (!pending_ || pending_->pdf.empty() || pdfTaken_) {
-            pending_ = session_->Submit(source_, true, Session::NeedsDocx(source_) && !text_);
+            DropKeptDocx();
+            pending_ = session_->Submit(
+                source_, true, (Session::NeedsDocx(source_) && !text_) || session_->WantsCopy(source_));
             pdfTaken_ = docxTaken_ = false;
             if (!pending_) {
                 return OfficeStatus::StartFailed;
@@ -362,15 +155,21 @@ private:
             }
             // Asked for the text alone, before any export: the PDF then
             // comes from a load of its own when it is asked for.
+            DropKeptDocx();
             pending_ = session_->Submit(source_, false, true);
             pdfTaken_ = docxTaken_ = false;
             if (!pending_) {
                 return "";
             }
         }
-        if (pending_->Wait().docx == OfficeStatus::Ok &&
-            ReadDocxMainText(pending_->docx, text) == OfficeStatus::Ok) {
+        const OfficeStatus docx = pending_->Wait().docx;
+        if (docx == OfficeStatus::Ok && ReadDocxMainText(pending_->docx, text) == OfficeStatus::Ok) {
             text_ = text;
+        }
+        // Kept for the .docx copy that the batch is going to ask for.
+        if (docx == OfficeStatus::Ok && session_->WantsCopy(source_)) {
+            docxKept_ = true;
+            return text_.value_or("");
         }
         docxTaken_ = true;
         std::error_code ignored;
@@ -378,11 +177,23 @@ private:
         return text_.value_or("");
     }
 
+    // Removes the DOCX that the text was read from and that was kept for a
+    // copy nobody asked for.
+    void DropKeptDocx() {
+        if (docxKept_ && pending_) {
+            std::error_code ignored;
+            fs::remove(PathFromUtf8(pending_->docx), ignored);
+            docxTaken_ = true;
+        }
+        docxKept_ = false;
+    }
+
     std::shared_ptr<Session> session_;
     std::string source_;
     std::shared_ptr<PendingConversion> pending_;
     bool pdfTaken_ = false;
-    bool docxTaken_ = false;
+    bool docxTaken_ = false; // the DOCX of pending_ is gone (read and removed, or delivered)
+    bool docxKept_ = false;  // it was read for the text and kept for the copy
     std::optional<std::string> text_;
     // The result of the last export, if any.
     std::optional<OfficeStatus> exported_;

@@ -41,11 +41,18 @@ OfficeStatus SofficeProcessEngine::ConvertTo(const ConversionJob& job, const std
     if (!fs::create_directories(outDir, error)) {
         return OfficeStatus::StartFailed;
     }
-    ProcessOutcome outcome =
-        RunProcess({sofficePath_, "-env:UserInstallation=" + FileUrl(profileFolder_), "--headless",
-                    "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck", "--convert-to",
-                    format, "--outdir", Utf8FromPath(outDir), job.source},
-                   job.deadline, job.stop, environment_);
+    std::vector<std::string> arguments({sofficePath_, "-env:UserInstallation=" + FileUrl(profileFolder_),
+                                        "--headless", "--invisible", "--nologo", "--norestore", "--nodefault",
+                                        "--nolockcheck", "--convert-to", format, "--outdir",
+                                        Utf8FromPath(outDir)});
+    // Left to itself, soffice opens a file it cannot read as a Word document
+    // as plain text, and a damaged document would come out as a PDF of its bytes.
+    const std::string filter = ImportFilter(job.source);
+    if (!filter.empty()) {
+        arguments.push_back("--infilter=" + filter);
+    }
+    arguments.push_back(job.source);
+    ProcessOutcome outcome = RunProcess(arguments, job.deadline, job.stop, environment_);
     OfficeStatus status = outcome.status;
     if (status == OfficeStatus::Ok) {
         // soffice names the output after the source and exits with 0 also

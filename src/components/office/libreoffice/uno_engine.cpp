@@ -5,6 +5,8 @@
 #include "components/office/child_process.h"
 #include "components/office/libreoffice/office_pipes.h"
 
+#include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
@@ -20,6 +22,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <rtl/ustring.hxx>
 
 #include <signal.h>
@@ -28,9 +31,7 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -114,28 +115,123 @@ private:
     std::thread thread_;
 };
 
-// The import filter to insist on, so that a broken Word file fails to load
-// instead of being opened as plain text. "" lets the office detect the type.
-std::string LoadFilter(const std::string& source) {
-    char head[8] = {};
-    std::ifstream in(source, std::ios::binary);
-    in.read(head, sizeof head);
-    if (std::memcmp(head, "PK\x03\x04", 4) == 0) {
-        return "MS Word 2007 XML";
+// Stores the loaded document; Ok, NoOutput, or the office went away.
+OfficeStatus Store(const uno::Reference<css::lang::XComponent>& document, const std::string& target,
+                   const char* exportFilter, bool& officeGone) {
+    try {
+        uno::Reference<css::frame::XStorable> storable(document, uno::UNO_QUERY_THROW);
+        css::beans::PropertyValue properties[] = {
+            Property("FilterName", uno::Any(rtl::OUString::createFromAscii(exportFilter))),
+            Property("Overwrite", uno::Any(true))};
+        uno::Sequence<css::beans::PropertyValue> store(properties, 2);
+        storable->storeToURL(Ou(FileUrl(target)), store);
+        return OfficeStatus::Ok;
+    } catch (const css::lang::DisposedException&) {
+        officeGone = true;
+    } catch (const uno::Exception&) {
     }
-    if (std::memcmp(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) {
-        return "MS Word 97";
-    }
-    if (std::memcmp(head, "{\\rtf", 5) == 0) {
-        return "Rich Text Format";
-    }
-    std::string extension = fs::path(source).extension().string();
-    for (auto& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    // A .docx is always a zip package; anything else under that name is damaged.
-    return extension == ".docx" ? "MS Word 2007 XML" : "";
+    return OfficeStatus::NoOutput;
 }
+
+// One document's load and stores, and what came of them. Filled on the
+// office's main thread; read by the engine once `done` is set.
+struct DocumentWork {
+    DocumentWork(std::string source, std::string pdf, std::string docx)
+        : source(std::move(source)), pdf(std::move(pdf)), docx(std::move(docx)) {}
+
+    const std::string source;
+    const std::string pdf;
+    const std::string docx;
+    OfficeStatus status = OfficeStatus::NoOutput;
+    OfficeStatus docxStatus = OfficeStatus::StartFailed;
+    bool officeGone = false;
+    bool runtimeError = false; // a RuntimeException: the office may or may not have gone
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
+
+void LoadAndStore(const uno::Reference<css::frame::XDesktop2>& desktop, DocumentWork& work) {
+    try {
+        std::vector<css::beans::PropertyValue> load = {
+            Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(true)),
+            Property("MacroExecutionMode", uno::Any(sal_Int16(0))), // never run macros
+            Property("UpdateDocMode", uno::Any(sal_Int16(0))),      // never update links
+        };
+        std::string filter = ImportFilter(work.source);
+        if (!filter.empty()) {
+            load.push_back(Property("FilterName", uno::Any(Ou(filter))));
+        }
+        uno::Reference<css::frame::XComponentLoader> loader(desktop, uno::UNO_QUERY_THROW);
+        uno::Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
+            Ou(FileUrl(work.source)), "_blank", 0,
+            uno::Sequence<css::beans::PropertyValue>(load.data(), static_cast<sal_Int32>(load.size())));
+        if (!document.is()) {
+            work.status = OfficeStatus::BadArgument;
+        } else {
+            work.status = work.pdf.empty() ? OfficeStatus::Ok
+                                           : Store(document, work.pdf, "writer_pdf_Export", work.officeGone);
+            // The text comes from the document as loaded for the PDF: a
+            // second load would cost as much again.
+            if (work.status == OfficeStatus::Ok && !work.docx.empty()) {
+                work.docxStatus = Store(document, work.docx, "MS Word 2007 XML", work.officeGone);
+            }
+            if (!work.officeGone) {
+                try {
+                    uno::Reference<css::util::XCloseable> closeable(document, uno::UNO_QUERY);
+                    if (closeable.is()) {
+                        closeable->close(true);
+                    } else {
+                        document->dispose();
+                    }
+                } catch (...) {
+                }
+            }
+        }
+    } catch (const css::lang::IllegalArgumentException&) {
+        work.status = OfficeStatus::BadArgument; // the office could not find or read the file
+    } catch (const css::lang::DisposedException&) {
+        work.officeGone = true;
+    } catch (const uno::RuntimeException&) {
+        work.runtimeError = true;
+        work.status = OfficeStatus::BadArgument;
+    } catch (const uno::Exception&) {
+        work.status = OfficeStatus::BadArgument; // an I/O error while loading
+    } catch (...) {
+        work.status = OfficeStatus::BadArgument;
+    }
+}
+
+// Has the office run a document's load and stores on its main thread, as its
+// own --convert-to does. The office calls notify() from its main loop and
+// waits in it for our answer; the calls we make meanwhile carry that thread's
+// identity over the bridge, so the office runs them there too, and its main
+// loop stays busy until the document is closed again.
+//
+// Driven from a thread of the bridge instead, a loaded document sat open
+// while the main loop was free, and Writer used the pause to build the side
+// windows of the document's comments. An office installed without its user
+// interface files (Debian's -nogui packages) finds no description of those
+// windows and aborts: every document with a comment failed.
+class MainThreadCall : public cppu::WeakImplHelper1<css::awt::XCallback> {
+public:
+    MainThreadCall(uno::Reference<css::frame::XDesktop2> desktop, std::shared_ptr<DocumentWork> work)
+        : desktop_(std::move(desktop)), work_(std::move(work)) {}
+
+    void SAL_CALL notify(const uno::Any& /*data*/) override {
+        LoadAndStore(desktop_, *work_);
+        {
+            std::lock_guard lock(work_->mutex);
+            work_->done = true;
+        }
+        work_->finished.notify_all();
+    }
+
+private:
+    uno::Reference<css::frame::XDesktop2> desktop_;
+    std::shared_ptr<DocumentWork> work_;
+};
 
 class UnoEngine : public ConversionEngine {
 public:
@@ -150,9 +246,9 @@ public:
 
 private:
     bool Connect(Deadline deadline, const std::stop_token& stop);
-    // Stores the loaded document; Ok, NoOutput, or the office went away.
-    OfficeStatus Store(const uno::Reference<css::lang::XComponent>& document, const std::string& target,
-                       const char* exportFilter, bool& officeGone);
+    // Runs `work` on the office's main thread and waits until it is done or
+    // the office has gone; false when it could not be handed over.
+    bool RunOnMainThread(const std::shared_ptr<DocumentWork>& work);
     void Drop();
 
     std::string programFolder_;
@@ -160,6 +256,7 @@ private:
     std::vector<std::string> environment_;
     std::string pipe_;
     ChildProcess office_;
+    uno::Reference<uno::XComponentContext> context_;
     uno::Reference<css::frame::XDesktop2> desktop_;
     int starts_ = 0;
     bool shutDown_ = false;
@@ -205,6 +302,7 @@ bool UnoEngine::Connect(Deadline deadline, const std::stop_token& stop) {
                 resolver->resolve(Ou("uno:pipe,name=" + pipe_ + ";urp;StarOffice.ComponentContext")),
                 uno::UNO_QUERY_THROW);
             desktop_ = css::frame::Desktop::create(remote);
+            context_ = remote;
             return true;
         } catch (const css::connection::NoConnectException&) {
             // Not listening yet.
@@ -219,6 +317,7 @@ bool UnoEngine::Connect(Deadline deadline, const std::stop_token& stop) {
 void UnoEngine::Drop() {
     try {
         desktop_.clear();
+        context_.clear();
     } catch (...) {
     }
     office_.Kill();
@@ -227,21 +326,19 @@ void UnoEngine::Drop() {
     }
 }
 
-OfficeStatus UnoEngine::Store(const uno::Reference<css::lang::XComponent>& document,
-                              const std::string& target, const char* exportFilter, bool& officeGone) {
+bool UnoEngine::RunOnMainThread(const std::shared_ptr<DocumentWork>& work) {
     try {
-        uno::Reference<css::frame::XStorable> storable(document, uno::UNO_QUERY_THROW);
-        css::beans::PropertyValue properties[] = {
-            Property("FilterName", uno::Any(rtl::OUString::createFromAscii(exportFilter))),
-            Property("Overwrite", uno::Any(true))};
-        uno::Sequence<css::beans::PropertyValue> store(properties, 2);
-        storable->storeToURL(Ou(FileUrl(target)), store);
-        return OfficeStatus::Ok;
-    } catch (const css::lang::DisposedException&) {
-        officeGone = true;
-    } catch (const uno::Exception&) {
+        css::awt::AsyncCallback::create(context_)->addCallback(new MainThreadCall(desktop_, work),
+                                                               uno::Any());
+    } catch (...) {
+        return false;
     }
-    return OfficeStatus::NoOutput;
+    // Past the deadline the watchdog kills the office, which ends the wait.
+    std::unique_lock lock(work->mutex);
+    while (!work->done && office_.Running()) {
+        work->finished.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 ConversionResult UnoEngine::Convert(const ConversionJob& job) {
@@ -265,53 +362,22 @@ ConversionResult UnoEngine::Convert(const ConversionJob& job) {
     OfficeStatus docx = OfficeStatus::StartFailed;
     bool officeGone = false;
     Watchdog watchdog(office_.Pid(), job.deadline, job.stop);
-    try {
-        std::vector<css::beans::PropertyValue> load = {
-            Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(true)),
-            Property("MacroExecutionMode", uno::Any(sal_Int16(0))), // never run macros
-            Property("UpdateDocMode", uno::Any(sal_Int16(0))),      // never update links
-        };
-        std::string filter = LoadFilter(job.source);
-        if (!filter.empty()) {
-            load.push_back(Property("FilterName", uno::Any(Ou(filter))));
-        }
-        uno::Reference<css::frame::XComponentLoader> loader(desktop_, uno::UNO_QUERY_THROW);
-        uno::Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
-            Ou(FileUrl(job.source)), "_blank", 0,
-            uno::Sequence<css::beans::PropertyValue>(load.data(), static_cast<sal_Int32>(load.size())));
-        if (!document.is()) {
-            status = OfficeStatus::BadArgument;
+    auto work = std::make_shared<DocumentWork>(job.source, job.pdf, job.docx);
+    if (!RunOnMainThread(work) && office_.Running()) {
+        // An office that cannot call back (none we know of) converts as it
+        // is asked, from the bridge's thread.
+        LoadAndStore(desktop_, *work);
+        work->done = true;
+    }
+    {
+        std::lock_guard lock(work->mutex);
+        if (work->done) {
+            status = work->status;
+            docx = work->docxStatus;
+            officeGone = work->officeGone || (work->runtimeError && !office_.Running());
         } else {
-            status = job.pdf.empty() ? OfficeStatus::Ok
-                                     : Store(document, job.pdf, "writer_pdf_Export", officeGone);
-            // The text comes from the document as loaded for the PDF: a
-            // second load would cost as much again.
-            if (status == OfficeStatus::Ok && !job.docx.empty()) {
-                docx = Store(document, job.docx, "MS Word 2007 XML", officeGone);
-            }
-            if (!officeGone) {
-                try {
-                    uno::Reference<css::util::XCloseable> closeable(document, uno::UNO_QUERY);
-                    if (closeable.is()) {
-                        closeable->close(true);
-                    } else {
-                        document->dispose();
-                    }
-                } catch (...) {
-                }
-            }
+            officeGone = true; // it went down before or while it ran the work
         }
-    } catch (const css::lang::IllegalArgumentException&) {
-        status = OfficeStatus::BadArgument; // the office could not find or read the file
-    } catch (const css::lang::DisposedException&) {
-        officeGone = true;
-    } catch (const uno::RuntimeException&) {
-        officeGone = !office_.Running();
-        status = officeGone ? OfficeStatus::ExitFailed : OfficeStatus::BadArgument;
-    } catch (const uno::Exception&) {
-        status = OfficeStatus::BadArgument; // an I/O error while loading
-    } catch (...) {
-        status = OfficeStatus::BadArgument;
     }
     const bool killed = watchdog.Stop();
     std::error_code ignored;

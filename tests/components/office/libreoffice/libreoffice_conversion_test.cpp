@@ -3,6 +3,7 @@
 #include "components/office/libreoffice/libreoffice_word.h"
 
 #include "components/office/docx_fixture.h"
+#include "components/office/docx_text_reader.h"
 #include "components/office/office_test_support.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,42 @@ TEST_P(LibreOfficeConversion, ConvertsDocxAndDocToPdfAndGivesTheirText) {
     EXPECT_TRUE(OfficePids(dir / "profile").empty());
 }
 
+// A .doc of a batch that writes Word files of its books: its .docx copy comes
+// from the load that gave its PDF, holds the same text with the same breaks,
+// and lays out to the same pages when converted again. The source is untouched.
+TEST_P(LibreOfficeConversion, SavesADocAsDocxThatConvertsToTheSamePages) {
+    TempDir dir;
+    fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "office/breaks.doc", dir / "旧 格式.doc");
+    const std::string original = ReadAll(dir / "旧 格式.doc");
+    fs::create_directories(dir.Path() / "batch");
+    LibreOfficeOptions options;
+    options.profileFolder = dir / "profile";
+    options.mode = GetParam();
+    auto word = CreateWordApplication(options);
+    ASSERT_NE(word, nullptr);
+    BatchPlan plan;
+    plan.workFolder = dir / "batch";
+    plan.documents = {dir / "旧 格式.doc"};
+    plan.docxCopies = true;
+    word->PrepareBatch(plan);
+    auto documents = word->get_Documents();
+    auto document = documents->Open(dir / "旧 格式.doc", false);
+    ASSERT_EQ(document->ExportAsFixedFormat(dir / "1.pdf", wdExportFormatPDF), OfficeStatus::Ok);
+    EXPECT_EQ(document->Range()->Text(), BreaksText);
+    ASSERT_EQ(document->SaveAsDocx(dir / "旧 格式.docx"), OfficeStatus::Ok);
+    EXPECT_EQ(ReadAll(dir / "旧 格式.doc"), original);
+
+    std::string text;
+    ASSERT_EQ(ReadDocxMainText(dir / "旧 格式.docx", text), OfficeStatus::Ok);
+    EXPECT_EQ(text, BreaksText);
+    auto copy = documents->Open(dir / "旧 格式.docx", false);
+    ASSERT_EQ(copy->ExportAsFixedFormat(dir / "2.pdf", wdExportFormatPDF), OfficeStatus::Ok);
+    EXPECT_EQ(PageCount(dir / "2.pdf"), PageCount(dir / "1.pdf"));
+    documents->Close();
+    word->Quit();
+    EXPECT_TRUE(OfficePids(dir / "profile").empty());
+}
+
 // The shared instance is killed past the time limit, and one that went down
 // between documents is replaced for the next.
 TEST(LibreOfficeSharedInstance, SurvivesTimeOutAndCrash) {
@@ -228,6 +265,64 @@ TEST(LibreOfficeSharedInstance, SurvivesTimeOutAndCrash) {
     EXPECT_EQ(PageCount(dir / "2.pdf"), 3);
     word->Quit();
     EXPECT_TRUE(OfficePids(options.profileFolder).empty());
+}
+
+// A reviewer's comments (tests/fixtures/office/commented.docx, made by
+// scripts/fixtures/make-commented-fixture): the office must not build their
+// side windows, which an office without its user interface files cannot. The
+// shared instance that converted it is still the one running.
+TEST_P(LibreOfficeConversion, ADocumentWithCommentsConverts) {
+    TempDir dir;
+    fs::copy_file(fs::path(HEXIA_FIXTURE_DIR) / "office/commented.docx", dir / "commented.docx");
+    LibreOfficeOptions options;
+    options.profileFolder = dir / "profile";
+    options.mode = GetParam();
+    auto word = CreateWordApplication(options);
+    ASSERT_NE(word, nullptr);
+    const auto offices = OfficePids(dir / "profile");
+    auto document = word->get_Documents()->Open(dir / "commented.docx");
+    ASSERT_EQ(document->ExportAsFixedFormat(dir / "1.pdf", wdExportFormatPDF), OfficeStatus::Ok);
+    EXPECT_EQ(PageCount(dir / "1.pdf"), 2);
+    EXPECT_EQ(OfficePids(dir / "profile"), offices);
+    word->Quit();
+}
+
+// The real office as the shared instance, but unable to write a file of
+// more than a kilobyte once its profile is made: it fails every document's
+// PDF (it dies of SIGXFSZ or its store fails), and the document is converted
+// once more by an soffice process of its own, on a profile of its own.
+TEST(LibreOfficeSharedInstance, ADocumentItFailsGoesToAnSofficeProcess) {
+    if (!SharedInstanceAvailable()) {
+        GTEST_SKIP() << "built without UNO";
+    }
+    const std::string soffice = FindSoffice();
+    ASSERT_FALSE(soffice.empty());
+    const fs::path program = fs::canonical(soffice).parent_path();
+    TempDir dir;
+    fs::create_directories(dir.Path() / "program");
+    testing::WriteScript(dir / "program/soffice.bin", "if [ -e '" + dir / "limit" +
+                                                          "' ]; then ulimit -f 1; fi\n" + "exec '" +
+                                                          (program / "soffice.bin").string() + "' \"$@\"");
+    LibreOfficeOptions options;
+    options.sofficePath = testing::WriteScript(dir / "program/soffice", "exec '" + soffice + "' \"$@\"");
+    options.profileFolder = dir / "profile";
+    options.mode = LibreOfficeOptions::Mode::Automatic;
+    ASSERT_TRUE(testing::WriteDocx(dir / "a.docx", BreaksBody()));
+    for (const bool limited : {false, true}) {
+        SCOPED_TRACE(limited ? "limited" : "the first start makes the profile");
+        if (limited) {
+            std::ofstream(dir / "limit") << "";
+        }
+        auto word = CreateWordApplication(options);
+        ASSERT_NE(word, nullptr);
+        const std::string pdf = dir / (limited ? "2.pdf" : "1.pdf");
+        auto document = word->get_Documents()->Open(dir / "a.docx");
+        ASSERT_EQ(document->ExportAsFixedFormat(pdf, wdExportFormatPDF), OfficeStatus::Ok);
+        EXPECT_EQ(PageCount(pdf), 3);
+        EXPECT_EQ(fs::is_directory(dir.Path() / "profile-process"), limited);
+        word->Quit();
+        EXPECT_TRUE(OfficePids(dir / "profile").empty());
+    }
 }
 
 // Documents from outside that try to reach beyond themselves while they are

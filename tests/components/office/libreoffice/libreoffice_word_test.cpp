@@ -173,6 +173,8 @@ TEST(LibreOfficeWord, ExportsThroughSofficeWithAPrivateProfile) {
         << calls;
     EXPECT_NE(calls.find("--headless"), std::string::npos);
     EXPECT_NE(calls.find("--convert-to pdf --outdir "), std::string::npos);
+    // Held to the Word filter, so that a damaged file is not opened as text.
+    EXPECT_NE(calls.find(" --infilter=MS Word 2007 XML " + dir / "申请 1.docx"), std::string::npos) << calls;
 
     EXPECT_EQ(document->ExportAsFixedFormat(dir / "1.xps", 18), OfficeStatus::BadArgument);
     EXPECT_EQ(documents->Open(dir / "missing.docx")->ExportAsFixedFormat(dir / "2.pdf", 17),
@@ -316,6 +318,104 @@ TEST(LibreOfficeWord, RefusedFilesAreNotRead) {
     EXPECT_EQ(refused->ExportAsFixedFormat(dir / "2.pdf", wdExportFormatPDF), OfficeStatus::ExitFailed);
     EXPECT_EQ(refused->Range()->Text(), "");
     word->Quit();
+}
+
+// The batch asks for Word files of the books: a .doc is converted once, PDF
+// and DOCX together, and the DOCX that gave the text is the copy delivered.
+// Without the plan's word a copy is made when asked for, from a load of its own.
+TEST(LibreOfficeWord, ADocIsSavedAsDocxFromTheConversionThatGaveItsPdf) {
+    TempDir dir;
+    ASSERT_TRUE(testing::WriteDocx(dir / "converted.docx", "<w:p><w:r><w:t>甲</w:t></w:r></w:p>"));
+    auto soffice = FakeSoffice(dir, "case \"$*\" in *docx*) cp '" + dir / "converted.docx" +
+                                        "' \"$out/${name%.*}.docx\";; *) printf '%%PDF-1.4 fake' > "
+                                        "\"$out/${name%.*}.pdf\";; esac");
+    const std::string original = "\xd0\xcf\x11\xe0 an old Word file";
+    std::ofstream(dir / "old.doc") << original;
+    auto conversions = [&] {
+        const std::string calls = ReadAll(dir / "calls.log");
+        return std::count(calls.begin(), calls.end(), '\n');
+    };
+    for (const bool planned : {true, false}) {
+        SCOPED_TRACE(planned ? "announced with docx copies" : "not announced");
+        fs::remove(dir / "calls.log");
+        auto word = CreateWordApplication(FakeOptions(dir, soffice));
+        ASSERT_NE(word, nullptr);
+        fs::create_directories(dir.Path() / "batch");
+        BatchPlan plan;
+        plan.workFolder = dir / "batch";
+        if (planned) {
+            plan.documents = {dir / "old.doc"};
+            plan.docxCopies = true;
+        }
+        word->PrepareBatch(plan);
+        auto document = word->get_Documents()->Open(dir / "old.doc");
+        ASSERT_EQ(document->ExportAsFixedFormat(dir / "1.pdf", wdExportFormatPDF), OfficeStatus::Ok);
+        EXPECT_EQ(document->Range()->Text(), "甲\r");
+        std::ofstream(dir / "old-copy.docx") << "stale";
+        ASSERT_EQ(document->SaveAsDocx(dir / "old-copy.docx"), OfficeStatus::Ok);
+        EXPECT_EQ(ReadAll(dir / "old-copy.docx"), ReadAll(dir / "converted.docx"));
+        EXPECT_EQ(conversions(), planned ? 2 : 3) << ReadAll(dir / "calls.log");
+        // Asked again, it makes another.
+        ASSERT_EQ(document->SaveAsDocx(dir / "again.docx"), OfficeStatus::Ok);
+        EXPECT_EQ(ReadAll(dir / "again.docx"), ReadAll(dir / "converted.docx"));
+        EXPECT_NE(ReadAll(dir / "calls.log").find("--convert-to docx:MS Word 2007 XML"), std::string::npos);
+        EXPECT_EQ(ReadAll(dir / "old.doc"), original);
+        word->Quit();
+        EXPECT_FALSE(fs::exists(dir.Path() / "batch/office"));
+    }
+}
+
+// Whatever goes wrong, no file is left at the target, the source is never
+// written, and a file the office refused for its PDF is not given to it again.
+TEST(LibreOfficeWord, SaveAsDocxFailuresLeaveNoFile) {
+    struct Case {
+        const char* behaviour; // of the DOCX conversion; the PDF is made
+        OfficeStatus expected;
+    };
+    const Case cases[] = {
+        {"exit 5", OfficeStatus::ExitFailed},
+        {"exit 0", OfficeStatus::NoOutput},
+        {"sleep 30 & echo $! > helper.pid; wait", OfficeStatus::TimedOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        TempDir dir;
+        auto options = FakeOptions(
+            dir, FakeSoffice(dir, std::string("cd '") + dir.Path().string() + "'\ncase \"$*\" in *docx*) " +
+                                      c.behaviour + ";; esac\nprintf '%%PDF' > \"$out/${name%.*}.pdf\""));
+        options.timeLimit = 500ms;
+        auto word = CreateWordApplication(options);
+        ASSERT_NE(word, nullptr);
+        std::ofstream(dir / "a.doc") << "\xd0\xcf\x11\xe0";
+        auto document = word->get_Documents()->Open(dir / "a.doc");
+        std::ofstream(dir / "a-copy.docx") << "stale";
+        EXPECT_EQ(document->SaveAsDocx(dir / "a-copy.docx"), c.expected);
+        EXPECT_FALSE(fs::exists(dir / "a-copy.docx"));
+        word->Quit();
+        if (c.expected == OfficeStatus::TimedOut) {
+            EXPECT_TRUE(testing::ProcessGone(testing::ReadPid(dir / "helper.pid")));
+        }
+    }
+
+    TempDir dir;
+    auto word = CreateWordApplication(FakeOptions(dir, FakeSoffice(dir, "exit 5")));
+    ASSERT_NE(word, nullptr);
+    const std::string original = "\xd0\xcf\x11\xe0 the user's own";
+    std::ofstream(dir / "a.doc") << original;
+    auto document = word->get_Documents()->Open(dir / "a.doc");
+    EXPECT_EQ(document->SaveAsDocx(dir / "a.doc"), OfficeStatus::BadArgument);
+    EXPECT_EQ(document->SaveAsDocx("a.docx"), OfficeStatus::BadArgument);
+    EXPECT_FALSE(fs::exists(dir / "calls.log"));
+    EXPECT_EQ(document->ExportAsFixedFormat(dir / "1.pdf", wdExportFormatPDF), OfficeStatus::ExitFailed);
+    fs::remove(dir / "calls.log");
+    EXPECT_EQ(document->SaveAsDocx(dir / "a.docx"), OfficeStatus::ExitFailed);
+    EXPECT_FALSE(fs::exists(dir / "calls.log")) << "refused once, not asked again";
+    EXPECT_EQ(word->get_Documents()->Open(dir / "missing.doc")->SaveAsDocx(dir / "b.docx"),
+              OfficeStatus::BadArgument);
+    word->Quit();
+    EXPECT_EQ(document->SaveAsDocx(dir / "a.docx"), OfficeStatus::StartFailed);
+    EXPECT_EQ(ReadAll(dir / "a.doc"), original);
+    EXPECT_FALSE(fs::exists(dir / "a.docx"));
 }
 
 } // namespace
