@@ -4,10 +4,10 @@
 
 #include "components/office/docx_fixture.h"
 #include "components/office/docx_package.h"
-#include "components/office/office_test_support.h"
 #include "components/office/xml_nodes.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +17,23 @@ namespace hexia::office {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+
+// A folder of this test's own, removed with what is in it.
+class TempDir {
+public:
+    TempDir() : path_(fs::temp_directory_path() / ("hexia-docx-grid-lines-" + std::to_string(getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
 
 const std::string W = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
