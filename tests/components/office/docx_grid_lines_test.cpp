@@ -162,17 +162,20 @@ TEST(WriteDocxWithLinesOffTheGrid, CopiesThePackageWithTheMarksOrLeavesTheSource
     WritePackage(dir / "grid.docx", Document(Paragraph("based", "<w:pStyle w:val=\"based\"/>") + grid),
                  Styles);
     ASSERT_EQ(WriteDocxWithLinesOffTheGrid(dir / "grid.docx", dir / "out.docx"), OfficeStatus::Ok);
-    DocxPackage copy;
-    ASSERT_EQ(copy.Open(dir / "out.docx"), OfficeStatus::Ok);
-    pugi::xml_document document;
-    ASSERT_EQ(copy.ReadXml("word/document.xml", document), OfficeStatus::Ok);
-    EXPECT_EQ(Snaps(document), (std::map<std::string, std::string>{{"based", "0"}}));
-    std::string picture, styles;
-    EXPECT_EQ(copy.Read("word/media/image1.png", picture), OfficeStatus::Ok);
-    EXPECT_EQ(picture, std::string("\x89PNG\r\n\x1a\n", 8) + "picture");
-    EXPECT_EQ(copy.Read("word/styles.xml", styles), OfficeStatus::Ok);
-    EXPECT_EQ(styles, Styles);
-    EXPECT_EQ(copy.PartNames().size(), 6u);
+    {
+        // Closed before the file is removed below: Windows keeps an open file.
+        DocxPackage copy;
+        ASSERT_EQ(copy.Open(dir / "out.docx"), OfficeStatus::Ok);
+        pugi::xml_document document;
+        ASSERT_EQ(copy.ReadXml("word/document.xml", document), OfficeStatus::Ok);
+        EXPECT_EQ(Snaps(document), (std::map<std::string, std::string>{{"based", "0"}}));
+        std::string picture, styles;
+        EXPECT_EQ(copy.Read("word/media/image1.png", picture), OfficeStatus::Ok);
+        EXPECT_EQ(picture, std::string("\x89PNG\r\n\x1a\n", 8) + "picture");
+        EXPECT_EQ(copy.Read("word/styles.xml", styles), OfficeStatus::Ok);
+        EXPECT_EQ(styles, Styles);
+        EXPECT_EQ(copy.PartNames().size(), 6u);
+    }
 
     // No grid, nothing to mark, a DTD, a damaged package: no copy.
     const struct {
