@@ -248,6 +248,33 @@ std::string Squeezed(std::string_view text) {
     return squeezed;
 }
 
+// A line written as a format ("文档“%s”") has its values spliced in at run
+// time: each placeholder is a hole like a value joined with +.
+std::vector<Piece> WithPlaceholdersAsHoles(const std::vector<Piece>& pieces) {
+    std::vector<Piece> split;
+    for (const Piece& piece : pieces) {
+        if (piece.hole) {
+            split.push_back(piece);
+            continue;
+        }
+        std::size_t start = 0;
+        for (std::size_t at = piece.text.find('%'); at != std::string::npos;
+             at = piece.text.find('%', at + 1)) {
+            if (at + 1 < piece.text.size() && (piece.text[at + 1] == 's' || piece.text[at + 1] == 'd')) {
+                Piece text = piece;
+                text.text = piece.text.substr(start, at - start);
+                split.push_back(text);
+                split.push_back(Piece{true, "", ""});
+                start = at + 2;
+            }
+        }
+        Piece rest = piece;
+        rest.text = piece.text.substr(start);
+        split.push_back(rest);
+    }
+    return split;
+}
+
 std::vector<LogLinePattern> LinesOf(const std::vector<Piece>& pieces, const std::string& where) {
     std::vector<LogLinePattern> lines;
     LogLinePattern current;
@@ -275,7 +302,7 @@ std::vector<LogLinePattern> LinesOf(const std::vector<Piece>& pieces, const std:
         current = {};
         hole = false;
     };
-    for (const Piece& piece : pieces) {
+    for (const Piece& piece : WithPlaceholdersAsHoles(pieces)) {
         if (piece.hole) {
             if (current.texts.empty())
                 current.holeBefore = true;

@@ -46,6 +46,9 @@ TEST(LogLineHarvest, LinesByMarkerByAppendToLogAndThroughWrappers) {
                 return "\r\n××××处理已被停止，剩余" + std::to_string(left) + "项未处理！\r\n";
             })",
          {"××××处理已被停止，剩余…项未处理！"}},
+        {"a format's placeholders are values",
+         R"(inline constexpr std::string_view Twice = "！！！！本批多次列出文档“%s”，只处理一次！\r\n";)",
+         {"！！！！本批多次列出文档“…”，只处理一次！"}},
         {"a marker at the end, after a value",
          R"(AppendToLog(context, std::string(book->label) + " 导出失败！！！！\r\n");)",
          {"… 导出失败！！！！"}},
