@@ -12,6 +12,7 @@
 #include "components/office/docx_package.h"
 #include "components/office/xml_nodes.h"
 #include "split/word_book_cut.h"
+#include "util/utf8_path.h"
 
 namespace hexia {
 namespace {
@@ -226,7 +227,8 @@ TEST(WordBooks, EachBookHoldsItsPartAndWhatItUses) {
         fs::create_directories(folder);
         std::vector<WordBookRequest> requests;
         for (const ExpectedBook& book : c.books)
-            requests.push_back({book.bookName, book.pages, (folder / (book.bookName + ".docx")).string()});
+            requests.push_back(
+                {book.bookName, book.pages, Utf8FromPath(folder / PathFromUtf8(book.bookName + ".docx"))});
 
         const WordBooksOutcome outcome = WriteWordBooks(Fixtures + c.fixture, requests, c.pageTexts);
 
@@ -237,7 +239,7 @@ TEST(WordBooks, EachBookHoldsItsPartAndWhatItUses) {
             const std::string& path = requests[i].outputFileName;
             SCOPED_TRACE(book.bookName);
             EXPECT_EQ(outcome.books[i], book.result);
-            EXPECT_EQ(fs::exists(path), book.result == WordBookResult::Written);
+            EXPECT_EQ(fs::exists(PathFromUtf8(path)), book.result == WordBookResult::Written);
             if (book.result != WordBookResult::Written)
                 continue;
             ExpectSoundPackage(path);
@@ -258,7 +260,7 @@ TEST(WordBooks, EachBookHoldsItsPartAndWhatItUses) {
 TEST(WordBooks, ADocumentThatIsNoPackageWritesNothing) {
     const fs::path folder = fs::temp_directory_path() / ("hexia-word-books-bad-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    const std::vector<WordBookRequest> requests = {{"权利要求书", {1}, (folder / "a.docx").string()}};
+    const std::vector<WordBookRequest> requests = {{"权利要求书", {1}, Utf8FromPath(folder / "a.docx")}};
     EXPECT_EQ(WriteWordBooks(Fixtures + "申请定稿.pdf", requests, {"权利要求书"}).package,
               office::OfficeStatus::BadArgument);
     EXPECT_EQ(
