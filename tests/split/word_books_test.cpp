@@ -12,6 +12,7 @@
 #include "components/office/docx_package.h"
 #include "components/office/xml_nodes.h"
 #include "split/word_book_cut.h"
+#include "split/word_book_starts.h"
 #include "util/utf8_path.h"
 
 namespace hexia {
@@ -117,7 +118,20 @@ struct ExpectedBook {
     std::vector<std::string> media;
     // The number its first numbered paragraph gets; 0 without any.
     int firstListNumber = 0;
+    // The text of its one footnote; "" for none.
+    std::string footnote = "";
 };
+
+// The texts of a package's footnotes, separators left out.
+std::vector<std::string> Footnotes(const std::string& docx) {
+    pugi::xml_document notes;
+    office::ParseUntrustedXml(Part(docx, "word/footnotes.xml"), notes);
+    std::vector<std::string> texts;
+    for (const pugi::xml_node note : notes.document_element().children("w:footnote"))
+        if (!note.attribute("w:type"))
+            texts.push_back(CompactText(note));
+    return texts;
+}
 
 struct Case {
     const char* name;
@@ -153,7 +167,8 @@ const std::vector<Case> Cases = {
           {"摘要正文", "摘要中的编号项"},
           {"请求书", "说 明 书 摘 要", "外壳", "<w:drawing"},
           {},
-          1},
+          1,
+          "摘要的脚注"},
          {"摘要附图",
           {3},
           WordBookResult::Written,
@@ -174,7 +189,8 @@ const std::vector<Case> Cases = {
           {"一种温控装置", "技术领域", "<m:oMath", "P=UI"},
           {"显示屏", "图1"},
           {},
-          0},
+          0,
+          "说明书的脚注"},
          {"说明书附图",
           {6},
           WordBookResult::Written,
@@ -250,6 +266,8 @@ TEST(WordBooks, EachBookHoldsItsPartAndWhatItUses) {
                 EXPECT_EQ(xml.find(text), std::string::npos) << text;
             EXPECT_EQ(Media(path), book.media);
             EXPECT_EQ(FirstListNumber(path), book.firstListNumber);
+            EXPECT_EQ(Footnotes(path), book.footnote.empty() ? std::vector<std::string>()
+                                                             : std::vector<std::string>{book.footnote});
         }
         // Nothing but the books' files: no temporary file is left behind.
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), outcome.written);
