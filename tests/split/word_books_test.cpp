@@ -279,6 +279,12 @@ TEST(WordBooks, EachBookHoldsItsPartAndWhatItUses) {
                 EXPECT_EQ(xml.find(text), std::string::npos) << text;
             EXPECT_EQ(Media(path), book.media);
             EXPECT_EQ(FirstListNumber(path), book.firstListNumber);
+            // The one comment goes with the claim it is on; other books have no comments part.
+            const bool commented =
+                book.bookName == "权利要求书" && std::string(c.fixture) == "word-books-headings.docx";
+            const std::string comments = Part(path, "word/comments.xml");
+            EXPECT_EQ(comments.find("权利要求的批注") != std::string::npos, commented);
+            EXPECT_EQ(comments.empty(), !commented);
             EXPECT_EQ(Footnotes(path), book.footnote.empty() ? std::vector<std::string>()
                                                              : std::vector<std::string>{book.footnote});
         }
