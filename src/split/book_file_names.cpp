@@ -127,4 +127,18 @@ std::string BookFileName(std::string_view bookName, std::string_view claimCount,
     return prefix + safeTitle + std::string(extension);
 }
 
+std::string WordFileName(std::string_view pdfFileName) {
+    constexpr std::string_view pdf = ".pdf";
+    constexpr std::string_view docx = ".docx";
+    std::string_view stem = pdfFileName;
+    if (stem.size() >= pdf.size() && stem.substr(stem.size() - pdf.size()) == pdf)
+        stem.remove_suffix(pdf.size());
+    std::string name(stem);
+    if (name.size() + docx.size() > MaxFileNameBytes) {
+        name = CutAtCharacterBoundary(name, MaxFileNameBytes - docx.size());
+        TrimTrailingDotsAndSpaces(name);
+    }
+    return name + std::string(docx);
+}
+
 } // namespace hexia

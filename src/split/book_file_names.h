@@ -22,6 +22,11 @@ std::string SafeFileNameText(std::string_view title);
 // that the whole name stays within MaxFileNameBytes. "" for an unknown book.
 std::string BookFileName(std::string_view bookName, std::string_view claimCount, std::string_view title);
 
+// The name of a book's Word file beside its PDF: the PDF's name with ".docx"
+// for ".pdf", its title cut by a character more where the name would pass
+// MaxFileNameBytes.
+std::string WordFileName(std::string_view pdfFileName);
+
 // The name of a document's output folder, from the file name of its source
 // without the extension: made safe as the title is, so that it can only ever
 // name a folder directly in the output root. A name that comes to "", "." or

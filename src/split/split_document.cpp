@@ -5,12 +5,15 @@
 #include <system_error>
 #include <vector>
 
+#include "components/office/docx_text_reader.h"
 #include "split/book_file_names.h"
 #include "split/five_book_table.h"
 #include "split/formal_checks.h"
 #include "split/output_folder.h"
 #include "split/page_analysis.h"
 #include "split/page_ranges.h"
+#include "split/word_book_texts.h"
+#include "split/word_books.h"
 #include "util/paths.h"
 #include "util/text.h"
 #include "util/utf8_path.h"
@@ -56,10 +59,15 @@ bool ReplacesAFileInUse(const AppContext& context, const std::string& output, co
     return same(pdfPath) || std::any_of(context.batchInputs.begin(), context.batchInputs.end(), same);
 }
 
-void WriteBooks(AppContext& context, const std::string& pdfPath, const std::string& outputFolder,
-                const PageAnalysis& analysis, const std::string& claimCount, DocumentOutcome& outcome) {
+// Writes each book's PDF; returns, per row of the analysis, the file name of
+// the book's PDF where it was written, else "".
+std::vector<std::string> WriteBooks(AppContext& context, const std::string& pdfPath,
+                                    const std::string& outputFolder, const PageAnalysis& analysis,
+                                    const std::string& claimCount, DocumentOutcome& outcome) {
+    std::vector<std::string> names(analysis.books.size());
     const bool madeFolder = MakeOutputFolder(outputFolder);
-    for (const BookPages& row : analysis.books) {
+    for (std::size_t i = 0; i < analysis.books.size(); ++i) {
+        const BookPages& row = analysis.books[i];
         const BookInfo* book = FindBookByHeading(row.bookName);
         if (!book || row.pages.empty())
             continue;
@@ -67,7 +75,7 @@ void WriteBooks(AppContext& context, const std::string& pdfPath, const std::stri
         // goes to a temporary name first, so it is either whole or absent.
         if (context.stopToken.stop_requested()) {
             outcome.stopped = true;
-            return;
+            return names;
         }
         const std::string fileName = BookFileName(row.bookName, claimCount, analysis.inventionTitle);
         const std::string ranges = PageRangeList(row.pages);
@@ -79,6 +87,7 @@ void WriteBooks(AppContext& context, const std::string& pdfPath, const std::stri
             AppendToLog(context, std::string(book->label) + " 页码范围：" + ranges + "，共" +
                                      std::to_string(row.pages.size()) + "页\r\n");
             ++outcome.booksWritten;
+            names[i] = fileName;
         } else {
             AppendToLog(context, std::string(book->label) + " 导出失败！！！！\r\n");
             ++outcome.booksFailed;
@@ -89,6 +98,67 @@ void WriteBooks(AppContext& context, const std::string& pdfPath, const std::stri
     // A document that came to nothing leaves no trace of this run behind.
     else if (madeFolder)
         RemoveFolderIfEmpty(outputFolder);
+    return names;
+}
+
+bool IsDocxSource(const std::string& sourcePath) {
+    std::string extension = PathExtension(sourcePath);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return extension == ".docx" && office::LooksLikeZipPackage(sourcePath);
+}
+
+// Each book whose PDF was written also as a Word file beside it, cut from the
+// source's DOCX: the source itself, or the office's .docx of any other Word
+// document, saved into the batch's work folder beside the PDF.
+void WriteWordBooksOfDocument(AppContext& context, const std::string& sourcePath, const std::string& pdfPath,
+                              const std::string& outputFolder, const PageAnalysis& analysis,
+                              const std::vector<std::string>& pageTexts,
+                              const std::vector<std::string>& pdfNames) {
+    std::string docxPath = sourcePath;
+    std::string savedCopy;
+    if (!IsDocxSource(sourcePath)) {
+        savedCopy = pdfPath.substr(0, pdfPath.size() - PathExtension(pdfPath).size()) + ".docx";
+        if (!context.CurrentWordDocument ||
+            context.CurrentWordDocument->SaveAsDocx(savedCopy) != office::OfficeStatus::Ok) {
+            std::error_code ignored;
+            std::filesystem::remove(PathFromUtf8(savedCopy), ignored);
+            AppendToLog(context, WordDocumentNotSavedText);
+            AppendToLog(context, WordBooksWrittenText(0));
+            return;
+        }
+        docxPath = savedCopy;
+    }
+    std::vector<WordBookRequest> requests;
+    std::vector<bool> inUse;
+    for (std::size_t i = 0; i < analysis.books.size(); ++i) {
+        std::string output;
+        bool replaces = false;
+        if (!pdfNames[i].empty()) {
+            output = outputFolder + WordFileName(pdfNames[i]);
+            replaces =
+                ReplacesAFileInUse(context, output, pdfPath) || ReplacesAFileInUse(context, output, docxPath);
+        }
+        requests.push_back({analysis.books[i].bookName, analysis.books[i].pages, replaces ? "" : output});
+        inUse.push_back(replaces);
+    }
+    const WordBooksOutcome outcome = WriteWordBooks(docxPath, requests, pageTexts, context.stopToken);
+    if (!savedCopy.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(PathFromUtf8(savedCopy), ignored);
+    }
+    if (outcome.package == office::OfficeStatus::TooLarge)
+        AppendToLog(context, ConversionFailedText(office::OfficeStatus::TooLarge));
+    else if (outcome.package != office::OfficeStatus::Ok)
+        AppendToLog(context, WordDocumentUnreadableText);
+    for (std::size_t i = 0; i < outcome.books.size(); ++i) {
+        const std::string_view reason =
+            inUse[i] ? WordBookReason(WordBookResult::WriteFailed) : WordBookReason(outcome.books[i]);
+        if (!reason.empty())
+            AppendToLog(context, WordBookNotWrittenLine(analysis.books[i].bookName, reason));
+    }
+    AppendToLog(context, WordBooksWrittenText(outcome.written));
 }
 
 } // namespace
@@ -176,7 +246,10 @@ DocumentOutcome SplitApplicationDocument(AppContext& context, const std::string&
     if (outcome.noBook && outcome.conversion == office::OfficeStatus::Ok && !unreadable)
         AppendToLog(context, NoBookText);
 
-    WriteBooks(context, pdfPath, outputFolder, analysis, claimCount, outcome);
+    const std::vector<std::string> pdfNames =
+        WriteBooks(context, pdfPath, outputFolder, analysis, claimCount, outcome);
+    if (context.writeWordBooks && !IsPdfSource(sourcePath) && outcome.booksWritten > 0 && !outcome.stopped)
+        WriteWordBooksOfDocument(context, sourcePath, pdfPath, outputFolder, analysis, pageTexts, pdfNames);
     if (outcome.booksWritten > 0)
         if (const std::string findings = FormalCheckLines({analysis, pageTexts, wordSections, pageSizes});
             !findings.empty())

@@ -8,6 +8,7 @@
 #include "fakes/fake_office.h"
 #include "fakes/fake_pdf_component.h"
 #include "fakes/recording_ports.h"
+#include "split/word_book_texts.h"
 
 namespace hexia {
 namespace {
@@ -192,6 +193,67 @@ TEST_F(SplitDocument, UnreadablePdfSaysSo) {
                             "\r\n说明书主题：   权项数：未获取\r\n\r\n√√√√PDF化后共0页\r\n\r\n");
     EXPECT_TRUE(outcome.noBook);
     EXPECT_TRUE(pdf->extractCalls.empty());
+}
+
+// A cover and five books, each opened by a heading after a page break, as the
+// office lays out tests/fixtures/split/word-books-headings.docx.
+const std::vector<std::string> HeadingBookPages = {
+    "发明专利请求书\r\n申请文件清单权利要求书\r\n说明书说明书摘要\r\n请求书封面文字",
+    "说明书摘要\r\n本发明公开了一种温控装置，摘要正文。\r\n1.摘要中的编号项",
+    "摘要附图",
+    "权利要求书\r\n2.一种温控装置，包括外壳。\r\n3.根据权利要求1所述的温控装置，其特征在于还包括风扇。",
+    "说明书\r\n一种温控装置\r\n技术领域\r\n功率按下式计算：",
+    "说明书附图\r\n图1",
+};
+
+TEST_F(SplitDocument, WordBooksAreWrittenAfterTheBookLinesOnlyWithTheSwitch) {
+    const std::string in = out + "in/";
+    std::filesystem::create_directories(in);
+    for (const char* name : {"甲.docx", "乙.docx"}) {
+        std::filesystem::copy_file(std::string(HEXIA_FIXTURE_DIR) + "/split/word-books-headings.docx",
+                                   in + name);
+        office.documents[in + name] = {HeadingBookPages, ""};
+    }
+    // The abstract drawing's PDF fails: its Word file is not written either.
+    pdf->failingOutputs.insert(out + "甲/100005摘要附图_一种温控装置.pdf");
+    context.writeWordBooks = true;
+    std::string pdfPath = out + "1.pdf";
+    SplitApplicationDocument(context, in + "甲.docx", pdfPath, out);
+
+    const std::string bookLines = "100004 说明书摘要  页码范围：2-2，共1页\r\n"
+                                  "100005 摘要附图    导出失败！！！！\r\n"
+                                  "100001 权利要求书  页码范围：4-4，共1页\r\n"
+                                  "100002 说明书      页码范围：5-5，共1页\r\n"
+                                  "100003 说明书附图  页码范围：6-6，共1页\r\n";
+    const std::size_t at = log.text.find(bookLines);
+    ASSERT_NE(at, std::string::npos) << log.text;
+    EXPECT_EQ(log.text.substr(at + bookLines.size()).rfind(WordBooksWrittenText(4), 0), 0u) << log.text;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(out + "甲"))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{
+                           "100001(权项数2)权利要求书_一种温控装置.docx", "100002说明书_一种温控装置.docx",
+                           "100003说明书附图_一种温控装置.docx", "100004说明书摘要_一种温控装置.docx"}));
+
+    log.text.clear();
+    context.writeWordBooks = false;
+    SplitApplicationDocument(context, in + "乙.docx", pdfPath, out);
+    EXPECT_EQ(log.text.find("Word"), std::string::npos) << log.text;
+    EXPECT_TRUE(std::filesystem::is_empty(out + "乙"));
+}
+
+TEST_F(SplitDocument, AWordSourceTheOfficeCannotSaveAsDocxSaysSo) {
+    office.documents["/in/申请.doc"] = {HeadingBookPages, ""};
+    context.writeWordBooks = true;
+    std::string pdfPath = out + "1.pdf";
+    SplitApplicationDocument(context, "/in/申请.doc", pdfPath, out);
+
+    const std::string lastBook = "100003 说明书附图  页码范围：6-6，共1页\r\n";
+    EXPECT_NE(log.text.find(lastBook + std::string(WordDocumentNotSavedText) + WordBooksWrittenText(0)),
+              std::string::npos)
+        << log.text;
+    EXPECT_FALSE(std::filesystem::exists(out + "1.docx"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "components/office/docx_text_reader.h"
 
+#include "components/office/docx_package.h"
+
 #include <pugixml.hpp>
 #include <zip.h>
 
@@ -12,23 +14,6 @@
 namespace hexia::office {
 
 namespace {
-
-// A part's parse tree costs pugixml one node of 64 bytes per element and per
-// text between tags, 40 bytes per attribute, and the walk a few pointers per
-// open element: an XML of empty elements costs twenty times its size. A main
-// part that would take more than this to read is refused, so that reading a
-// DOCX stays well under a gigabyte whatever the package claims.
-constexpr std::uint64_t MaxParseCost = 448u * 1024u * 1024u;
-
-std::uint64_t ParseCost(std::string_view xml) {
-    std::uint64_t tags = 0;
-    std::uint64_t attributes = 0;
-    for (const char c : xml) {
-        tags += c == '<';
-        attributes += c == '=';
-    }
-    return xml.size() + tags * (2 * 64 + 32) + attributes * 40;
-}
 
 std::string_view LocalName(const pugi::xml_node& node) {
     std::string_view name = node.name();
@@ -267,9 +252,9 @@ OfficeStatus ReadEntry(zip_t* archive, const std::string& name, std::string& dat
 // written by Word and LibreOffice call it word/document.xml.
 std::string MainPartName(zip_t* archive) {
     std::string rels;
-    if (ReadEntry(archive, "_rels/.rels", rels) == OfficeStatus::Ok && ParseCost(rels) <= MaxParseCost) {
+    if (ReadEntry(archive, "_rels/.rels", rels) == OfficeStatus::Ok && XmlParseCost(rels) <= MaxParseCost) {
         pugi::xml_document xml;
-        if (xml.load_buffer(rels.data(), rels.size())) {
+        if (ParseUntrustedXml(rels, xml)) {
             for (auto relationship : xml.document_element().children()) {
                 std::string_view type = relationship.attribute("Type").value();
                 std::string_view suffix = "/officeDocument";
@@ -293,10 +278,9 @@ std::string MainPartName(zip_t* archive) {
 bool MainTextFromDocumentXml(std::string_view documentXml, std::string& text) {
     text.clear();
     pugi::xml_document xml;
-    // Whitespace-only text must survive: <w:t xml:space="preserve"> </w:t>.
-    auto parsed =
-        xml.load_buffer(documentXml.data(), documentXml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
-    if (!parsed) {
+    // Whitespace-only text must survive: <w:t xml:space="preserve"> </w:t>;
+    // a part that declares a DTD is refused.
+    if (!ParseUntrustedXml(documentXml, xml)) {
         return false;
     }
     pugi::xml_node body = ChildByLocalName(xml.document_element(), "body");
@@ -323,7 +307,7 @@ OfficeStatus ReadDocxMainText(const std::string& path, std::string& text) {
     std::string xml;
     OfficeStatus read = ReadEntry(archive, MainPartName(archive), xml);
     zip_discard(archive);
-    if (read == OfficeStatus::Ok && ParseCost(xml) > MaxParseCost) {
+    if (read == OfficeStatus::Ok && XmlParseCost(xml) > MaxParseCost) {
         read = OfficeStatus::TooLarge;
     }
     if (read == OfficeStatus::Ok && !MainTextFromDocumentXml(xml, text)) {
