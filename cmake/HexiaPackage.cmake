@@ -1,7 +1,8 @@
 # The Debian package (scripts/package-deb): hexia and hexia-split in /usr/bin, the UNO module in
-# /usr/lib/hexia (where the programs look for it beside their bin folder), the menu entry and the icon
-# at the sizes of the hicolor theme. The dependencies come from what the binaries link
-# (dpkg-shlibdeps); LibreOffice is only recommended, as a batch of PDF files does not start it.
+# /usr/lib/hexia (where the programs look for it beside their bin folder), the menu entry, the icon
+# at the sizes of the hicolor theme, and the Chinese user guide in /usr/share/doc/hexia. The
+# dependencies come from what the binaries link (dpkg-shlibdeps); LibreOffice is only recommended, as a
+# batch of PDF files does not start it.
 # The Chinese faces are not carried (they would add some 70 MB): the package carries their builder,
 # which its postinst runs into /usr/lib/hexia/faces with Debian's python3-fonttools, and again when
 # the CJK faces they are made from are installed or updated (triggers).
@@ -23,7 +24,7 @@ foreach(size 16 24 32 48 256)
     install(FILES ${CMAKE_SOURCE_DIR}/scripts/package-deb.d/icons/hexia-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME hexia.png)
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICE.md
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICE.md ${CMAKE_SOURCE_DIR}/docs/使用说明.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

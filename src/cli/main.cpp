@@ -1,4 +1,5 @@
 #include "cli/console_output.h"
+#include "cli/help_language.h"
 #include "cli/split_command.h"
 #include "util/program_directory.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
     hexia::SplitCommandEnvironment environment;
     environment.programDirectory = hexia::ProgramDirectory();
     environment.stopSignals = &stopSignals;
+    environment.helpLanguage = hexia::UserHelpLanguage();
     const int status = hexia::RunSplitCommand(hexia::CommandLineArguments(argc, argv), hexia::ConsoleOut(),
                                               hexia::ConsoleErr(), environment);
     hexia::ConsoleOut().flush();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/stop_signals.h"
+#include "cli/help_text.h"
 #include "context/app_context.h"
 
 namespace hexia {
@@ -25,6 +26,8 @@ struct SplitCommandEnvironment {
     Clock* clock = nullptr; // null: the steady system clock
     // SIGTERM and SIGINT stop the batch when set; null: they keep their default effect.
     const StopSignals* stopSignals = nullptr;
+    // The language of --help; the log is Chinese in every language.
+    HelpLanguage helpLanguage = HelpLanguage::English;
 };
 
 // `args` without the program name. Returns the exit code.

@@ -164,33 +164,27 @@ void WriteWordBooksOfDocument(AppContext& context, const std::string& sourcePath
 } // namespace
 
 std::string ConversionFailedText(office::OfficeStatus status) {
-    const char* reason = "";
+    // Each line stands whole in one literal: the test of the user guide reads
+    // the lines from the source.
     switch (status) {
     case office::OfficeStatus::Ok:
         return "";
     case office::OfficeStatus::StartFailed:
-        reason = "office未能启动！";
-        break;
+        return "××××PDF化失败：office未能启动！\r\n";
     case office::OfficeStatus::TimedOut:
-        reason = "office转换超时，已被终止！";
-        break;
+        return "××××PDF化失败：office转换超时，已被终止！\r\n";
     case office::OfficeStatus::ExitFailed:
-        reason = "office转换时出错退出！";
-        break;
+        return "××××PDF化失败：office转换时出错退出！\r\n";
     case office::OfficeStatus::NoOutput:
-        reason = "office未生成PDF文件！";
-        break;
+        return "××××PDF化失败：office未生成PDF文件！\r\n";
     case office::OfficeStatus::BadArgument:
-        reason = "office无法打开该文档，可能已加密、受密码保护或已损坏！";
-        break;
+        return "××××PDF化失败：office无法打开该文档，可能已加密、受密码保护或已损坏！\r\n";
     case office::OfficeStatus::TooLarge:
-        reason = "文档正文解压后超过64MB，疑为恶意文件，未交office转换！";
-        break;
+        return "××××PDF化失败：文档正文解压后超过64MB，疑为恶意文件，未交office转换！\r\n";
     case office::OfficeStatus::ShareLink:
-        reason = "文档中有指向网络共享的链接，为免泄露网络凭据，未交office打开！";
-        break;
+        return "××××PDF化失败：文档中有指向网络共享的链接，为免泄露网络凭据，未交office打开！\r\n";
     }
-    return std::string("××××PDF化失败：") + reason + "\r\n";
+    return "";
 }
 
 bool IsPdfSource(const std::string& sourcePath) {

@@ -172,8 +172,11 @@ DocumentBody ReadDocumentBody(const pugi::xml_node& body) {
             document.sectionProperties.push_back(properties);
     }
     document.sectionProperties.push_back(Child(body, "sectPr"));
-    // A block starts a page after a page break that ends the block before,
+    // The first block starts the first page; a block starts a page after a
+    // page break that ends the block before,
     // or after a section break into a section that starts on a new page.
+    if (!document.blocks.empty())
+        document.blocks.front().startsPage = true;
     for (std::size_t i = 1; i < document.blocks.size(); ++i) {
         const BodyBlock& before = document.blocks[i - 1];
         if (breakAfterText[i - 1] ||
@@ -199,11 +202,45 @@ int StartOfPage(const DocumentBody& body, int block, int from) {
     return block;
 }
 
-int HeadingParagraph(const DocumentBody& body, std::string_view bookName, int from) {
-    for (std::size_t i = static_cast<std::size_t>(from); i < body.blocks.size(); ++i)
-        if (body.blocks[i].paragraph && body.blocks[i].text == bookName)
-            return static_cast<int>(i);
-    return -1;
+// The text of the blocks from `block` on to the next page break, book names
+// left out, as far as it takes to tell pages apart.
+std::string TextFrom(const DocumentBody& body, std::size_t block) {
+    std::string text;
+    for (std::size_t j = block; j < body.blocks.size() && text.size() < 64; ++j)
+        if (j > block && body.blocks[j].startsPage)
+            break;
+        else if (!FindBookByHeading(body.blocks[j].text))
+            text += body.blocks[j].text;
+    return text;
+}
+
+// Whether `text` begins the page's body text; numbering that Word adds may
+// stand before it on the page.
+bool BeginsThePage(std::string_view pageStart, std::string_view text) {
+    if (pageStart.empty() || text.empty())
+        return false;
+    const std::size_t at = FindText(pageStart, Leading(text, 8));
+    return at != std::string_view::npos && at <= NumberingRoom;
+}
+
+// The paragraph that is the book's name, where its page starts: at a page or
+// section break, or where the page's text goes on as the text after it (a
+// cover listing the books by name is passed over). The first such paragraph
+// when none is borne out by the page.
+int HeadingParagraph(const DocumentBody& body, std::string_view bookName, std::string_view pageStart,
+                     int from) {
+    int first = -1;
+    for (std::size_t i = static_cast<std::size_t>(from); i < body.blocks.size(); ++i) {
+        if (!body.blocks[i].paragraph || body.blocks[i].text != bookName)
+            continue;
+        const int start = StartOfPage(body, static_cast<int>(i), from);
+        if (body.blocks[static_cast<std::size_t>(start)].startsPage ||
+            BeginsThePage(pageStart, TextFrom(body, i)))
+            return start;
+        if (first < 0)
+            first = start;
+    }
+    return first;
 }
 
 int SectionNamingTheBook(const DocumentBody& body, const std::vector<std::string>& sectionHeaders,
@@ -228,19 +265,9 @@ int SectionNamingTheBook(const DocumentBody& body, const std::vector<std::string
 BookStart BlockBeginningThePage(const DocumentBody& body, std::string_view pageStart, int from) {
     if (pageStart.empty())
         return {-1, StartFailure::NotFound};
-    for (std::size_t i = static_cast<std::size_t>(from); i < body.blocks.size(); ++i) {
-        if (!body.blocks[i].startsPage)
-            continue;
-        std::string text;
-        for (std::size_t j = i; j < body.blocks.size() && text.size() < 64; ++j)
-            if (!FindBookByHeading(body.blocks[j].text))
-                text += body.blocks[j].text;
-        if (text.empty())
-            continue;
-        const std::size_t at = FindText(pageStart, Leading(text, 8));
-        if (at != std::string_view::npos && at <= NumberingRoom)
+    for (std::size_t i = static_cast<std::size_t>(from); i < body.blocks.size(); ++i)
+        if (body.blocks[i].startsPage && BeginsThePage(pageStart, TextFrom(body, i)))
             return {static_cast<int>(i), StartFailure::None};
-    }
     // The page's text inside a paragraph: the page began there only because
     // the text flowed on to it.
     const std::string_view pageHead = Leading(pageStart, 8);
@@ -262,17 +289,18 @@ std::vector<BookStart> FindBookStarts(const DocumentBody& body,
     int from = 0;
     for (const BookPages& book : books) {
         BookStart start;
-        const int heading = HeadingParagraph(body, book.bookName, from);
+        const bool pageKnown = !book.pages.empty() && book.pages.front() >= 1 &&
+                               static_cast<std::size_t>(book.pages.front()) <= pageTexts.size();
+        const std::string pageStart =
+            pageKnown ? PageBodyStart(pageTexts[static_cast<std::size_t>(book.pages.front() - 1)])
+                      : std::string();
+        const int heading = HeadingParagraph(body, book.bookName, pageStart, from);
         const int section = SectionNamingTheBook(body, sectionHeaders, book.bookName, from);
         if (heading >= 0 || section >= 0) {
             const int first = heading < 0 ? section : section < 0 ? heading : std::min(heading, section);
             start.block = StartOfPage(body, first, from);
-        } else if (!book.pages.empty() && book.pages.front() >= 1 &&
-                   static_cast<std::size_t>(book.pages.front()) <= pageTexts.size()) {
-            start = BlockBeginningThePage(
-                body, PageBodyStart(pageTexts[static_cast<std::size_t>(book.pages.front() - 1)]), from);
         } else {
-            start.failure = StartFailure::NotFound;
+            start = BlockBeginningThePage(body, pageStart, from);
         }
         if (start.block >= 0)
             from = start.block + 1;

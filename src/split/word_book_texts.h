@@ -20,6 +20,8 @@ inline constexpr std::string_view WordBookStartsMidParagraphText =
     "该书首页始于一个段落的中间（由文字排版分页所致），无法在Word文档中切分";
 inline constexpr std::string_view WordBookEndNotFoundText =
     "在Word文档中找不到下一书的起始位置，无法确定该书的结尾";
+inline constexpr std::string_view WordBookPagesApartText =
+    "该书的页在PDF中不相连或与别的书交错，不是Word文档中连续的一段";
 inline constexpr std::string_view WordBookWriteFailedText = "文件写入失败";
 
 // The Word source could not be read as a DOCX package at all.

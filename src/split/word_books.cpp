@@ -50,6 +50,8 @@ std::string_view WordBookReason(WordBookResult result) {
         return WordBookEndNotFoundText;
     case WordBookResult::StartsMidParagraph:
         return WordBookStartsMidParagraphText;
+    case WordBookResult::PagesApart:
+        return WordBookPagesApartText;
     case WordBookResult::WriteFailed:
         return WordBookWriteFailedText;
     }
@@ -74,8 +76,18 @@ WordBooksOutcome WriteWordBooks(const std::string& docxPath, const std::vector<W
             break;
         WordBookResult result = WordBookResult::Written;
         const int end = i + 1 < starts.size() ? starts[i + 1].block : blockCount;
+        // One stretch of the document per book: a book whose pages lie apart,
+        // or run into the next book's, is no one part of the Word document.
+        const std::vector<int>& pages = books[i].pages;
+        const bool apart =
+            pages.empty() || pages.back() - pages.front() + 1 != static_cast<int>(pages.size()) ||
+            (i + 1 < books.size() && !books[i + 1].pages.empty() &&
+             books[i + 1].pages.front() <= pages.back()) ||
+            (i > 0 && !books[i - 1].pages.empty() && books[i - 1].pages.back() >= pages.front());
         if (books[i].outputFileName.empty())
             result = WordBookResult::NotWanted;
+        else if (apart)
+            result = WordBookResult::PagesApart;
         else if (starts[i].block < 0)
             result = starts[i].failure == StartFailure::MidParagraph ? WordBookResult::StartsMidParagraph
                                                                      : WordBookResult::StartNotFound;

@@ -18,7 +18,15 @@ struct WordBookRequest {
     std::string outputFileName;
 };
 
-enum class WordBookResult { Written, NotWanted, StartNotFound, EndNotFound, StartsMidParagraph, WriteFailed };
+enum class WordBookResult {
+    Written,
+    NotWanted,
+    StartNotFound,
+    EndNotFound,
+    StartsMidParagraph,
+    PagesApart,
+    WriteFailed
+};
 
 struct WordBooksOutcome {
     // Not Ok when the DOCX could not be read: then no book was written.

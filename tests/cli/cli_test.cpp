@@ -410,8 +410,9 @@ TEST_F(SplitCommand, NameHoldingALineBreakIsRefused) {
 TEST(SplitProgram, ReportsThroughItsExitCode) {
     const std::string program = HEXIA_SPLIT_PROGRAM;
     const std::string outFile = fs::temp_directory_path() / ("hexia-cli-out-" + std::to_string(getpid()));
-    auto run = [&](const std::string& args) {
-        const int status = std::system((program + " " + args + " >" + outFile + " 2>&1").c_str());
+    auto run = [&](const std::string& args, const std::string& environment = "") {
+        const int status =
+            std::system((environment + " " + program + " " + args + " >" + outFile + " 2>&1").c_str());
         std::ifstream in(outFile);
         std::stringstream text;
         text << in.rdbuf();
@@ -421,6 +422,11 @@ TEST(SplitProgram, ReportsThroughItsExitCode) {
     EXPECT_EQ(run(""),
               std::make_pair(64, std::string("hexia-split: no file given\nUsage: hexia-split FILE...\n")));
     EXPECT_EQ(run("/nonexistent/readme.txt").first, 2);
+    // The help speaks the locale's language.
+    const std::string only = "env -u LC_ALL -u LC_MESSAGES ";
+    EXPECT_TRUE(run("--help", only + "LANG=zh_CN.UTF-8").second.starts_with("用法：hexia-split 文件…\n"));
+    EXPECT_TRUE(run("--help", only + "LANG=C").second.starts_with("Usage: hexia-split FILE...\n"));
+    EXPECT_TRUE(run("--help", "env LC_ALL=C LANG=zh_CN.UTF-8").second.starts_with("Usage:"));
     fs::remove(outFile);
 }
 

@@ -12,6 +12,8 @@
 #include "components/office/docx_package.h"
 #include "components/office/xml_nodes.h"
 #include "split/word_book_cut.h"
+#include "split/word_book_starts.h"
+#include "util/utf8_path.h"
 
 namespace hexia {
 namespace {
@@ -116,7 +118,20 @@ struct ExpectedBook {
     std::vector<std::string> media;
     // The number its first numbered paragraph gets; 0 without any.
     int firstListNumber = 0;
+    // The text of its one footnote; "" for none.
+    std::string footnote = "";
 };
+
+// The texts of a package's footnotes, separators left out.
+std::vector<std::string> Footnotes(const std::string& docx) {
+    pugi::xml_document notes;
+    office::ParseUntrustedXml(Part(docx, "word/footnotes.xml"), notes);
+    std::vector<std::string> texts;
+    for (const pugi::xml_node note : notes.document_element().children("w:footnote"))
+        if (!note.attribute("w:type"))
+            texts.push_back(CompactText(note));
+    return texts;
+}
 
 struct Case {
     const char* name;
@@ -152,7 +167,8 @@ const std::vector<Case> Cases = {
           {"摘要正文", "摘要中的编号项"},
           {"请求书", "说 明 书 摘 要", "外壳", "<w:drawing"},
           {},
-          1},
+          1,
+          "摘要的脚注"},
          {"摘要附图",
           {3},
           WordBookResult::Written,
@@ -173,7 +189,8 @@ const std::vector<Case> Cases = {
           {"一种温控装置", "技术领域", "<m:oMath", "P=UI"},
           {"显示屏", "图1"},
           {},
-          0},
+          0,
+          "说明书的脚注"},
          {"说明书附图",
           {6},
           WordBookResult::Written,
@@ -208,6 +225,19 @@ const std::vector<Case> Cases = {
           {"word/media/image1.png"},
           0},
      }},
+    {"books whose pages lie apart are not cut",
+     "word-books-sections.docx",
+     {SectionPages[0], SectionPages[1], SectionPages[0], SectionPages[2]},
+     {
+         {"权利要求书", {1, 3}, WordBookResult::PagesApart, {}, {}, {}},
+         {"说明书", {2}, WordBookResult::PagesApart, {}, {}, {}},
+         {"说明书摘要",
+          {4},
+          WordBookResult::Written,
+          {"本发明公开了"},
+          {"技术领域"},
+          {"word/media/image1.png"}},
+     }},
     {"a book whose page begins inside a paragraph is not cut, nor the one before it",
      "word-books-sections.docx",
      {SectionPages[0], SectionPages[1], "说明书摘要\r\n尤其涉及一种带风扇的温控装置以及它的控制方法。"},
@@ -226,7 +256,8 @@ TEST(WordBooks, EachBookHoldsItsPartAndWhatItUses) {
         fs::create_directories(folder);
         std::vector<WordBookRequest> requests;
         for (const ExpectedBook& book : c.books)
-            requests.push_back({book.bookName, book.pages, (folder / (book.bookName + ".docx")).string()});
+            requests.push_back(
+                {book.bookName, book.pages, Utf8FromPath(folder / PathFromUtf8(book.bookName + ".docx"))});
 
         const WordBooksOutcome outcome = WriteWordBooks(Fixtures + c.fixture, requests, c.pageTexts);
 
@@ -237,7 +268,7 @@ TEST(WordBooks, EachBookHoldsItsPartAndWhatItUses) {
             const std::string& path = requests[i].outputFileName;
             SCOPED_TRACE(book.bookName);
             EXPECT_EQ(outcome.books[i], book.result);
-            EXPECT_EQ(fs::exists(path), book.result == WordBookResult::Written);
+            EXPECT_EQ(fs::exists(PathFromUtf8(path)), book.result == WordBookResult::Written);
             if (book.result != WordBookResult::Written)
                 continue;
             ExpectSoundPackage(path);
@@ -248,6 +279,14 @@ TEST(WordBooks, EachBookHoldsItsPartAndWhatItUses) {
                 EXPECT_EQ(xml.find(text), std::string::npos) << text;
             EXPECT_EQ(Media(path), book.media);
             EXPECT_EQ(FirstListNumber(path), book.firstListNumber);
+            // The one comment goes with the claim it is on; other books have no comments part.
+            const bool commented =
+                book.bookName == "权利要求书" && std::string(c.fixture) == "word-books-headings.docx";
+            const std::string comments = Part(path, "word/comments.xml");
+            EXPECT_EQ(comments.find("权利要求的批注") != std::string::npos, commented);
+            EXPECT_EQ(comments.empty(), !commented);
+            EXPECT_EQ(Footnotes(path), book.footnote.empty() ? std::vector<std::string>()
+                                                             : std::vector<std::string>{book.footnote});
         }
         // Nothing but the books' files: no temporary file is left behind.
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), outcome.written);
@@ -258,7 +297,7 @@ TEST(WordBooks, EachBookHoldsItsPartAndWhatItUses) {
 TEST(WordBooks, ADocumentThatIsNoPackageWritesNothing) {
     const fs::path folder = fs::temp_directory_path() / ("hexia-word-books-bad-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    const std::vector<WordBookRequest> requests = {{"权利要求书", {1}, (folder / "a.docx").string()}};
+    const std::vector<WordBookRequest> requests = {{"权利要求书", {1}, Utf8FromPath(folder / "a.docx")}};
     EXPECT_EQ(WriteWordBooks(Fixtures + "申请定稿.pdf", requests, {"权利要求书"}).package,
               office::OfficeStatus::BadArgument);
     EXPECT_EQ(

@@ -297,8 +297,10 @@ std::string BuildPackage(const std::vector<PackagePart>& parts) {
             ok = false;
             break;
         }
+        // The fastest level: a book's parts are small, and a batch should not
+        // wait on squeezing out the last few per cent.
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
-                                 part.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+                                 part.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, part.deflate ? 1 : 0);
         // A fixed time keeps a book's file the same from run to run.
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), 1767225600, 0);
     }
