@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "components/office/docx_grid_lines.h"
 #include "components/office/docx_text_reader.h"
 #include "split/book_file_names.h"
 #include "split/five_book_table.h"
@@ -143,10 +144,19 @@ void WriteWordBooksOfDocument(AppContext& context, const std::string& sourcePath
         requests.push_back({analysis.books[i].bookName, analysis.books[i].pages, replaces ? "" : output});
         inUse.push_back(replaces);
     }
-    const WordBooksOutcome outcome = WriteWordBooks(docxPath, requests, pageTexts, context.stopToken);
-    if (!savedCopy.empty()) {
+    // The books are cut from the copy whose lines LibreOffice lays out as Word
+    // does, as the PDF was: the marks change nothing in Word, and the book
+    // then lays out to its PDF's pages in LibreOffice and WPS too.
+    std::string cutFrom = docxPath;
+    const std::string gridCopy =
+        pdfPath.substr(0, pdfPath.size() - PathExtension(pdfPath).size()) + "-grid.docx";
+    if (office::WriteDocxWithLinesOffTheGrid(docxPath, gridCopy) == office::OfficeStatus::Ok)
+        cutFrom = gridCopy;
+    const WordBooksOutcome outcome = WriteWordBooks(cutFrom, requests, pageTexts, context.stopToken);
+    for (const std::string& copy : {savedCopy, cutFrom == gridCopy ? gridCopy : std::string()}) {
         std::error_code ignored;
-        std::filesystem::remove(PathFromUtf8(savedCopy), ignored);
+        if (!copy.empty())
+            std::filesystem::remove(PathFromUtf8(copy), ignored);
     }
     if (outcome.package == office::OfficeStatus::TooLarge)
         AppendToLog(context, ConversionFailedText(office::OfficeStatus::TooLarge));

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "components/office/docx_package.h"
 #include "fakes/fake_office.h"
 #include "fakes/fake_pdf_component.h"
 #include "fakes/recording_ports.h"
@@ -241,6 +243,49 @@ TEST_F(SplitDocument, WordBooksAreWrittenAfterTheBookLinesOnlyWithTheSwitch) {
     SplitApplicationDocument(context, in + "乙.docx", pdfPath, out);
     EXPECT_EQ(log.text.find("Word"), std::string::npos) << log.text;
     EXPECT_TRUE(std::filesystem::is_empty(out + "乙"));
+}
+
+// The office laid the document out from a copy whose exact-spaced lines keep
+// off the document grid, as in Word; the books' Word files carry the same
+// marks, so that they lay out to their PDFs' pages in LibreOffice too.
+TEST_F(SplitDocument, WordBooksKeepOffTheGridTheLinesWordKeepsOffIt) {
+    office::DocxPackage source;
+    ASSERT_EQ(source.Open(std::string(HEXIA_FIXTURE_DIR) + "/split/word-books-headings.docx"),
+              office::OfficeStatus::Ok);
+    std::vector<office::PackagePart> parts;
+    for (const std::string& part : source.PartNames()) {
+        office::PackagePart copy{source.EntryName(part), ""};
+        ASSERT_EQ(source.Read(part, copy.data), office::OfficeStatus::Ok);
+        if (part == "word/document.xml") {
+            const auto replace = [&](const std::string& from, const std::string& to) {
+                for (std::size_t at = copy.data.find(from); at != std::string::npos;
+                     at = copy.data.find(from, at + to.size()))
+                    copy.data.replace(at, from.size(), to);
+            };
+            replace("</w:numPr></w:pPr>",
+                    "</w:numPr><w:spacing w:line=\"400\" w:lineRule=\"exact\"/></w:pPr>");
+            replace(
+                "<w:pgNumType w:start=\"1\"/></w:sectPr>",
+                "<w:pgNumType w:start=\"1\"/><w:docGrid w:type=\"lines\" w:linePitch=\"312\"/></w:sectPr>");
+        }
+        parts.push_back(copy);
+    }
+    const std::string in = out + "in/";
+    std::filesystem::create_directories(in);
+    std::ofstream(in + "申请.docx", std::ios::binary) << office::BuildPackage(parts);
+    office.documents[in + "申请.docx"] = {HeadingBookPages, ""};
+    context.writeWordBooks = true;
+    std::string pdfPath = out + "1.pdf";
+    SplitApplicationDocument(context, in + "申请.docx", pdfPath, out);
+
+    office::DocxPackage claims;
+    ASSERT_EQ(claims.Open(out + "申请/100001(权项数2)权利要求书_一种温控装置.docx"), office::OfficeStatus::Ok)
+        << log.text;
+    std::string document;
+    ASSERT_EQ(claims.Read("word/document.xml", document), office::OfficeStatus::Ok);
+    EXPECT_NE(document.find("<w:snapToGrid w:val=\"0\"/>"), std::string::npos);
+    EXPECT_NE(document.find("w:linePitch=\"312\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out + "1-grid.docx"));
 }
 
 TEST_F(SplitDocument, AWordSourceTheOfficeCannotSaveAsDocxSaysSo) {
