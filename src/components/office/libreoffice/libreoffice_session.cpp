@@ -20,9 +20,6 @@ namespace hexia::office {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// `folder` followed by the separator and `name`.
 std::string InFolder(const std::string& folder, const std::string& name) {
     return folder + PathSeparator() + name;
 }
@@ -31,6 +28,8 @@ bool IsFile(const std::string& path) {
     std::error_code ignored;
     return fs::is_regular_file(PathFromUtf8(path), ignored);
 }
+
+namespace {
 
 // Named .docx, in any case: the split cuts such a file itself and asks the
 // office for no copy of it.

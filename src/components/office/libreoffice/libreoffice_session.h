@@ -17,6 +17,11 @@
 
 namespace hexia::office {
 
+// `folder` followed by the separator and `name`.
+std::string InFolder(const std::string& folder, const std::string& name);
+
+bool IsFile(const std::string& path);
+
 // Where the office is and how it is driven, fixed at creation.
 struct OfficeSetup {
     LibreOfficeOptions options;

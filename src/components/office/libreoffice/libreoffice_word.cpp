@@ -15,16 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// `folder` followed by the separator and `name`.
-std::string InFolder(const std::string& folder, const std::string& name) {
-    return folder + PathSeparator() + name;
-}
-
-bool IsFile(const std::string& path) {
-    std::error_code ignored;
-    return fs::is_regular_file(PathFromUtf8(path), ignored);
-}
-
 class FixedTextRange : public TextRange {
 public:
     explicit FixedTextRange(std::string text) : text_(std::move(text)) {}
