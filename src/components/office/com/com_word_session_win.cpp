@@ -394,11 +394,23 @@ OfficeStatus WordSession::SaveAsDocx(int documentId, const std::string& sourceFi
     // would go to our file.
     if (running_ && std::find(opened_.begin(), opened_.end(), documentId) == opened_.end())
         return OfficeStatus::NoOutput;
-    const fs::path temp = fs::temp_directory_path(ignored);
-    if (temp.empty() || !temp.is_absolute())
-        return OfficeStatus::NoOutput;
-    const fs::path saved = temp / (L"hexia-docx-" + std::to_wstring(CurrentProcessId()) + L"-" +
-                                   std::to_wstring(NewId()) + L".docx");
+    // The office writes the file itself, so it cannot be made exclusively: it
+    // goes into a folder that this program made, the batch's, where no other
+    // user can have planted anything under its name.
+    fs::path folder;
+    if (!workFolder_.empty() && IsAbsolutePath(workFolder_, true) &&
+        fs::is_directory(fs::path(FullPath(workFolder_)), ignored)) {
+        folder = fs::path(FullPath(workFolder_));
+    } else {
+        const fs::path temp = fs::temp_directory_path(ignored);
+        if (temp.empty() || !temp.is_absolute())
+            return OfficeStatus::NoOutput;
+        folder =
+            temp / (L"hexia-docx-" + std::to_wstring(CurrentProcessId()) + L"-" + std::to_wstring(NewId()));
+        if (!fs::create_directory(folder, ignored))
+            return OfficeStatus::NoOutput;
+    }
+    const fs::path saved = folder / (L"word-" + std::to_wstring(NewId()) + L".docx");
     fs::remove(saved, ignored);
     saved_.push_back(saved.wstring());
     auto result = std::make_shared<HRESULT>(E_FAIL);
@@ -410,9 +422,9 @@ OfficeStatus WordSession::SaveAsDocx(int documentId, const std::string& sourceFi
             IDispatch* document = found->second.Get();
             // FileName, FileFormat, LockComments, Password (none: it would
             // set one), AddToRecentFiles.
-            const std::vector<Variant> arguments = {Variant::Text(name), Variant::Int(wdFormatDocumentDefault),
-                                                    Variant::Omitted(), Variant::Omitted(),
-                                                    Variant::Bool(false)};
+            const std::vector<Variant> arguments = {Variant::Text(name),
+                                                    Variant::Int(wdFormatDocumentDefault), Variant::Omitted(),
+                                                    Variant::Omitted(), Variant::Bool(false)};
             *result = CallMethod(document, L"SaveAs2", arguments);
             // Word before 2010 and older WPS name it SaveAs, with the same arguments.
             if (*result == DISP_E_UNKNOWNNAME)
@@ -489,9 +501,15 @@ void WordSession::RemoveSavedFiles() {
     std::vector<std::wstring> left;
     for (const std::wstring& file : saved_) {
         std::error_code error;
-        std::filesystem::remove(std::filesystem::path(file), error);
-        if (error)
+        const std::filesystem::path path(file);
+        std::filesystem::remove(path, error);
+        if (error) {
             left.push_back(file); // still open in an office that did not close it
+            continue;
+        }
+        // The folder of its own that a save without the batch's folder made.
+        if (path.parent_path().filename().wstring().starts_with(L"hexia-docx-"))
+            std::filesystem::remove(path.parent_path(), error);
     }
     saved_.swap(left);
 }

@@ -32,6 +32,9 @@ public:
 
     Deadline NextDeadline() const { return std::chrono::steady_clock::now() + timeLimit_; }
     void WatchStop(std::stop_token stop) { stop_ = std::move(stop); }
+    // The batch's own folder, which SaveAsDocx has the office write into;
+    // without one, a new folder of the session's own under the system's.
+    void UseWorkFolder(const std::string& folder) { workFolder_ = folder; }
 
     // The object model's calls. Ids name the documents and ranges the batch
     // holds; an id of an instance that has been ended names nothing.
@@ -99,6 +102,7 @@ private:
     bool quitSent_ = false;
     std::vector<int> opened_;         // documents this batch opened in the instance
     std::vector<std::wstring> saved_; // files SaveAsDocx had the office write
+    std::string workFolder_;
     int nextId_ = 1;
 };
 

@@ -83,7 +83,10 @@ public:
     explicit ComApplication(std::shared_ptr<WordSession> session) : session_(std::move(session)) {}
     ~ComApplication() override { session_->ReleaseApplication(); }
 
-    void PrepareBatch(const BatchPlan& plan) override { session_->WatchStop(plan.stop); }
+    void PrepareBatch(const BatchPlan& plan) override {
+        session_->WatchStop(plan.stop);
+        session_->UseWorkFolder(plan.workFolder);
+    }
     void put_Visible(bool visible) override { session_->PutVisible(visible); }
     std::shared_ptr<office::Documents> get_Documents() override {
         // Without the collection every document fails to open, and says so.
