@@ -12,6 +12,7 @@
 #include "components/pdf_component_loading.h"
 #include "fakes/fake_office.h"
 #include "fakes/recording_ports.h"
+#include "word_books_manifest.h"
 
 namespace hexia {
 namespace {
@@ -339,6 +340,35 @@ TEST_F(SplitCommand, WordSwitchOnAPdfChangesNothing) {
     ASSERT_EQ(office.plans.size(), 2u);
     EXPECT_FALSE(office.plans[0].docxCopies);
     EXPECT_TRUE(office.plans[1].docxCopies);
+}
+
+// The sample's books as Word files, cut from the PDF and text that the
+// stand-in Word gives on Windows. hexia-split.exe under Wine is held to the
+// same expectation (word_automation_win_test.cpp): the books' files are the
+// same on both systems.
+TEST_F(SplitCommand, WordSwitchWritesTheSamplesBooksAsWordFilesAsOnWindows) {
+    const std::string word = std::string(HEXIA_FIXTURE_DIR) + "/word/";
+    const std::string docx = root + "/a/一种智能温控装置.docx";
+    fs::copy_file(std::string(HEXIA_SOURCE_DIR) + "/samples/一种智能温控装置.docx", docx);
+    fakes::FakeOffice office{nullptr};
+    office.documents[docx].pdfFile = word + "一种智能温控装置.pdf";
+    office.documents[docx].text = FileText(word + "一种智能温控装置.txt");
+    environment.wordFactory = office.Factory();
+
+    EXPECT_EQ(Run({"--word", docx}), ExitSuccess);
+    EXPECT_EQ(out.str(), OfficeLines + "\n" + FileHeaderLine(1, 1, "一种智能温控装置.docx") +
+                             "\n"
+                             "\n说明书主题：一种智能温控装置   权项数：10\n"
+                             "\n√√√√PDF化后共10页\n\n"
+                             "100004 说明书摘要  页码范围：1-1，共1页\n"
+                             "100005 摘要附图    页码范围：2-2，共1页\n"
+                             "100001 权利要求书  页码范围：3-4，共2页\n"
+                             "100002 说明书      页码范围：5-7，共3页\n"
+                             "100003 说明书附图  页码范围：8-10，共3页\n"
+                             "√√√√同时输出各书的Word文件：共5个\n"
+                             "\n\n处理结束，共用时3.25秒！\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(WordBooksManifest(root + "/a/一种智能温控装置"), FileText(word + "一种智能温控装置.books.txt"));
 }
 
 TEST_F(SplitCommand, UsageErrors) {

@@ -20,11 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "batch/batch_text.h"
 #include "components/office/com/com_word_win.h"
 #include "components/pdf_component_loading.h"
 #include "components/pdf_library.h"
 #include "program_run_win.h"
+#include "split/word_book_texts.h"
 #include "util/utf8_path.h"
+#include "word_books_manifest.h"
 
 namespace hexia {
 namespace {
@@ -288,6 +291,42 @@ TEST_F(WordAutomation, ADocIsSavedAsDocxWithSaveAs2InWordsDefaultFormat) {
                                 [](const std::string& l) { return l.rfind("SaveAs", 0) == 0; }),
                   1);
         EXPECT_FALSE(fs::exists(PathFromUtf8(match[1].str()))) << match[1].str();
+        TearDown();
+        registered.clear();
+        SetUp();
+    }
+}
+
+// With --word, each book's Word file beside its PDF, the same as the Linux
+// build cuts from the same PDF and text: cli_test.cpp holds Linux to the same
+// expectation. A .doc is first saved as .docx with SaveAs2 in Word's default
+// format (16); the stand-in saves the file it opened, the sample itself, so
+// its books are the same files again.
+TEST_F(WordAutomation, TheWordSwitchWritesTheBooksWordFilesAsOnLinux) {
+    const std::string expected =
+        FileText(PathFromUtf8(std::string(HEXIA_FIXTURE_DIR) + "/word/一种智能温控装置.books.txt"));
+    for (const std::string name : {"一种智能温控装置.docx", "一种智能温控装置.doc"}) {
+        SCOPED_TRACE(name);
+        Register(L"Word.Application", WordClass, L"normal");
+        const fs::path source = Place(name);
+        const ProgramRun run = Split({"--word", source});
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.out, Started + SampleLog(FileHeaderLine(1, 1, name)) + WordBooksWrittenText(5) + Ended);
+        EXPECT_EQ(run.err, "");
+        const fs::path books = root / "in" / PathFromUtf8("一种智能温控装置");
+        EXPECT_EQ(WordBooksManifest(books), expected);
+        // Nothing else beside the books: the .doc's saved copy is gone.
+        EXPECT_EQ(std::distance(fs::directory_iterator(books), fs::directory_iterator()), 10);
+
+        const std::vector<std::string> record = Record();
+        const auto saves = std::count_if(record.begin(), record.end(), [](const std::string& line) {
+            return std::regex_match(line, std::regex(R"(SaveAs2 args=5 \S*\\hexia-docx-[0-9]+-[0-9]+\.docx )"
+                                                     R"(16 omitted omitted false)"));
+        });
+        EXPECT_EQ(saves, name.ends_with(".doc") ? 1 : 0) << ::testing::PrintToString(record);
+        EXPECT_EQ(std::count_if(record.begin(), record.end(),
+                                [](const std::string& line) { return line.rfind("SaveAs", 0) == 0; }),
+                  saves);
         TearDown();
         registered.clear();
         SetUp();

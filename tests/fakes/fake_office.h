@@ -1,8 +1,10 @@
 // An office suite that "exports" a Word document by giving the fake PDF
-// component the page texts registered for it, and answers with the document
-// text registered for it. Every call is recorded.
+// component the page texts registered for it, or by copying a real PDF file
+// registered for it, and answers with the document text registered for it.
+// Every call is recorded.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "components/office/word.h"
 #include "fakes/fake_pdf_component.h"
+#include "util/utf8_path.h"
 
 namespace hexia::fakes {
 
@@ -18,6 +21,7 @@ struct FakeWordDocumentData {
     std::vector<std::string> pdfPages; // what the export writes
     std::string text;                  // Range().Text()
     office::OfficeStatus exportStatus = office::OfficeStatus::Ok;
+    std::string pdfFile = {}; // if set, this real PDF is copied to the output instead of pdfPages
 };
 
 class FakeOffice {
@@ -48,9 +52,16 @@ public:
         auto it = office.documents.find(name);
         if (it == office.documents.end())
             return office::OfficeStatus::BadArgument;
-        if (it->second.exportStatus == office::OfficeStatus::Ok)
+        if (it->second.exportStatus != office::OfficeStatus::Ok)
+            return it->second.exportStatus;
+        if (it->second.pdfFile.empty()) {
             office.pdf->files[outputFileName] = it->second.pdfPages;
-        return it->second.exportStatus;
+            return office::OfficeStatus::Ok;
+        }
+        std::error_code error;
+        std::filesystem::copy_file(PathFromUtf8(it->second.pdfFile), PathFromUtf8(outputFileName),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        return error ? office::OfficeStatus::NoOutput : office::OfficeStatus::Ok;
     }
     std::unique_ptr<office::TextRange> Range() override {
         office.calls.push_back("Range " + name);
