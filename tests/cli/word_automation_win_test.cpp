@@ -280,8 +280,9 @@ TEST_F(WordAutomation, ADocIsSavedAsDocxWithSaveAs2InWordsDefaultFormat) {
             word->Quit();
         }
         const std::vector<std::string> record = Record();
-        const std::regex saved(each.call +
-                               R"( args=5 (\S*\\hexia-docx-[0-9]+-[0-9]+\.docx) 16 omitted omitted false)");
+        const std::regex saved(
+            each.call +
+            R"( args=5 (\S*\\hexia-docx-[0-9]+-[0-9]+)\\word-[0-9]+\.docx 16 omitted omitted false)");
         std::smatch match;
         const auto line = std::find_if(record.begin(), record.end(), [&](const std::string& l) {
             return std::regex_match(l, match, saved);
@@ -290,6 +291,7 @@ TEST_F(WordAutomation, ADocIsSavedAsDocxWithSaveAs2InWordsDefaultFormat) {
         EXPECT_EQ(std::count_if(record.begin(), record.end(),
                                 [](const std::string& l) { return l.rfind("SaveAs", 0) == 0; }),
                   1);
+        // Saved into a folder of the session's own, gone with the file.
         EXPECT_FALSE(fs::exists(PathFromUtf8(match[1].str()))) << match[1].str();
         TearDown();
         registered.clear();
@@ -320,7 +322,7 @@ TEST_F(WordAutomation, TheWordSwitchWritesTheBooksWordFilesAsOnLinux) {
 
         const std::vector<std::string> record = Record();
         const auto saves = std::count_if(record.begin(), record.end(), [](const std::string& line) {
-            return std::regex_match(line, std::regex(R"(SaveAs2 args=5 \S*\\hexia-docx-[0-9]+-[0-9]+\.docx )"
+            return std::regex_match(line, std::regex(R"(SaveAs2 args=5 \S*\\word-[0-9]+\.docx )"
                                                      R"(16 omitted omitted false)"));
         });
         EXPECT_EQ(saves, name.ends_with(".doc") ? 1 : 0) << ::testing::PrintToString(record);
