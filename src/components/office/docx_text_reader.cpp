@@ -1,45 +1,18 @@
 #include "components/office/docx_text_reader.h"
 
 #include "components/office/docx_package.h"
+#include "components/office/xml_nodes.h"
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <optional>
 #include <vector>
 
 namespace hexia::office {
 
 namespace {
-
-std::string_view LocalName(const pugi::xml_node& node) {
-    std::string_view name = node.name();
-    auto colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-std::string_view AttributeByLocalName(const pugi::xml_node& node, std::string_view localName) {
-    for (auto attribute : node.attributes()) {
-        std::string_view name = attribute.name();
-        auto colon = name.find(':');
-        if ((colon == std::string_view::npos ? name : name.substr(colon + 1)) == localName) {
-            return attribute.value();
-        }
-    }
-    return {};
-}
-
-pugi::xml_node ChildByLocalName(const pugi::xml_node& node, std::string_view localName) {
-    for (auto child : node.children()) {
-        if (child.type() == pugi::node_element && LocalName(child) == localName) {
-            return child;
-        }
-    }
-    return {};
-}
 
 // Walks the body in document order and writes what Word would show as the
 // main story. Complex fields may span runs and paragraphs, so their state
@@ -148,7 +121,7 @@ private:
         } else if (name == "tab" || name == "ptab") {
             Emit("\t");
         } else if (name == "br") {
-            std::string_view type = AttributeByLocalName(node, "type");
+            std::string_view type = AttributeValue(node, "type");
             Emit(type == "page" ? "\f" : type == "column" ? "\x0e" : "\v");
         } else if (name == "cr") {
             Emit("\v");
@@ -157,7 +130,7 @@ private:
         } else if (name == "softHyphen") {
             Emit("\x1f");
         } else if (name == "fldChar") {
-            FieldChar(AttributeByLocalName(node, "fldCharType"));
+            FieldChar(AttributeValue(node, "fldCharType"));
         } else if (name == "tr") {
             return Closing::Row;
         } else if (name == "tc") {
@@ -188,11 +161,11 @@ private:
     }
 
     void ParagraphMark(const pugi::xml_node& node) {
-        pugi::xml_node properties = ChildByLocalName(node, "pPr");
-        if (ChildByLocalName(properties, "sectPr")) {
+        pugi::xml_node properties = ChildNamed(node, "pPr");
+        if (ChildNamed(properties, "sectPr")) {
             // The section break takes the place of the paragraph mark.
             out_.append("\f");
-        } else if (ChildByLocalName(ChildByLocalName(properties, "rPr"), "del")) {
+        } else if (ChildNamed(ChildNamed(properties, "rPr"), "del")) {
             // A deleted paragraph mark joins this paragraph to the next.
         } else {
             out_.append("\r");
@@ -217,62 +190,6 @@ private:
     std::vector<FieldFrame> fields_;
 };
 
-// The inflated size that the package gives for the entry; empty when the
-// entry is missing or its size unknown.
-std::optional<zip_uint64_t> EntrySize(zip_t* archive, const std::string& name) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-        return std::nullopt;
-    }
-    return stat.size;
-}
-
-// Reads the entry whole; TooLarge past MaxPartSize. The read stops at the
-// size the package gives, so a false size cannot make it take more.
-OfficeStatus ReadEntry(zip_t* archive, const std::string& name, std::string& data) {
-    std::optional<zip_uint64_t> size = EntrySize(archive, name);
-    if (!size) {
-        return OfficeStatus::BadArgument;
-    }
-    if (*size > MaxPartSize) {
-        return OfficeStatus::TooLarge;
-    }
-    zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
-    if (file == nullptr) {
-        return OfficeStatus::BadArgument;
-    }
-    data.assign(static_cast<std::size_t>(*size), '\0');
-    zip_int64_t got = *size == 0 ? 0 : zip_fread(file, data.data(), *size);
-    zip_fclose(file);
-    return got == static_cast<zip_int64_t>(*size) ? OfficeStatus::Ok : OfficeStatus::BadArgument;
-}
-
-// The main document part named by the package relationships; DOCX files
-// written by Word and LibreOffice call it word/document.xml.
-std::string MainPartName(zip_t* archive) {
-    std::string rels;
-    if (ReadEntry(archive, "_rels/.rels", rels) == OfficeStatus::Ok && XmlParseCost(rels) <= MaxParseCost) {
-        pugi::xml_document xml;
-        if (ParseUntrustedXml(rels, xml)) {
-            for (auto relationship : xml.document_element().children()) {
-                std::string_view type = relationship.attribute("Type").value();
-                std::string_view suffix = "/officeDocument";
-                if (type.size() >= suffix.size() && type.substr(type.size() - suffix.size()) == suffix) {
-                    std::string target = relationship.attribute("Target").value();
-                    while (!target.empty() && target.front() == '/') {
-                        target.erase(0, 1);
-                    }
-                    if (!target.empty()) {
-                        return target;
-                    }
-                }
-            }
-        }
-    }
-    return "word/document.xml";
-}
-
 } // namespace
 
 bool MainTextFromDocumentXml(std::string_view documentXml, std::string& text) {
@@ -283,7 +200,7 @@ bool MainTextFromDocumentXml(std::string_view documentXml, std::string& text) {
     if (!ParseUntrustedXml(documentXml, xml)) {
         return false;
     }
-    pugi::xml_node body = ChildByLocalName(xml.document_element(), "body");
+    pugi::xml_node body = ChildNamed(xml.document_element(), "body");
     if (!body) {
         return false;
     }
@@ -299,35 +216,24 @@ bool LooksLikeZipPackage(const std::string& path) {
 
 OfficeStatus ReadDocxMainText(const std::string& path, std::string& text) {
     text.clear();
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr) {
-        return OfficeStatus::BadArgument;
-    }
+    DocxPackage package;
+    OfficeStatus read = package.Open(path);
     std::string xml;
-    OfficeStatus read = ReadEntry(archive, MainPartName(archive), xml);
-    zip_discard(archive);
-    if (read == OfficeStatus::Ok && XmlParseCost(xml) > MaxParseCost) {
+    if (read == OfficeStatus::Ok)
+        read = package.Read(package.MainPartName(), xml);
+    if (read == OfficeStatus::Ok && XmlParseCost(xml) > MaxParseCost)
         read = OfficeStatus::TooLarge;
-    }
-    if (read == OfficeStatus::Ok && !MainTextFromDocumentXml(xml, text)) {
+    if (read == OfficeStatus::Ok && !MainTextFromDocumentXml(xml, text))
         read = OfficeStatus::BadArgument;
-    }
-    if (read != OfficeStatus::Ok) {
+    if (read != OfficeStatus::Ok)
         text.clear();
-    }
     return read;
 }
 
 bool DocxMainPartTooLarge(const std::string& path) {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr) {
-        return false;
-    }
-    std::optional<zip_uint64_t> size = EntrySize(archive, MainPartName(archive));
-    zip_discard(archive);
-    return size && *size > MaxPartSize;
+    DocxPackage package;
+    return package.Open(path) == OfficeStatus::Ok &&
+           package.DeclaredSize(package.MainPartName()) > MaxPartSize;
 }
 
 } // namespace hexia::office
