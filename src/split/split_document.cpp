@@ -103,11 +103,7 @@ std::vector<std::string> WriteBooks(AppContext& context, const std::string& pdfP
 }
 
 bool IsDocxSource(const std::string& sourcePath) {
-    std::string extension = PathExtension(sourcePath);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return extension == ".docx" && office::LooksLikeZipPackage(sourcePath);
+    return HasExtension(sourcePath, ".docx") && office::LooksLikeZipPackage(sourcePath);
 }
 
 // Each book whose PDF was written also as a Word file beside it, cut from the

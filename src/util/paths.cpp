@@ -1,5 +1,7 @@
 #include "util/paths.h"
 
+#include <algorithm>
+
 // Every scan below compares single bytes with "\", "/", ":", "." and " ".
 // That is safe on UTF-8 text: the bytes of a multi-byte UTF-8 character are
 // all 0x80 or above, so none of them can be mistaken for one of these ASCII
@@ -67,6 +69,13 @@ char PathSeparator(PathStyle style) {
 std::string PathExtension(std::string_view path, PathStyle style) {
     const std::size_t dot = ExtensionStart(path, style);
     return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot));
+}
+
+bool HasExtension(std::string_view path, std::string_view extension, PathStyle style) {
+    const std::string own = PathExtension(path, style);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(own.begin(), own.end(), extension.begin(), extension.end(),
+                      [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 std::string FileNameOf(std::string_view path, bool withExtension, PathStyle style) {

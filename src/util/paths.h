@@ -23,6 +23,9 @@ char PathSeparator(PathStyle style = NativePathStyle);
 // The last component's extension from its last "." on, dot included, or "".
 std::string PathExtension(std::string_view path, PathStyle style = NativePathStyle);
 
+// Whether the path's extension is `extension` (dot included), in any ASCII case.
+bool HasExtension(std::string_view path, std::string_view extension, PathStyle style = NativePathStyle);
+
 // The last component, with or without its extension; "" when the path ends
 // with a separator.
 std::string FileNameOf(std::string_view path, bool withExtension, PathStyle style = NativePathStyle);

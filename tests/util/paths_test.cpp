@@ -56,6 +56,14 @@ TEST(PathHelpers, ExtensionNameAndParent) {
     }
 }
 
+TEST(PathHelpers, ExtensionInAnyCase) {
+    EXPECT_TRUE(HasExtension("D:\\案卷\\申请.DocX", ".docx", Win));
+    EXPECT_TRUE(HasExtension("/home/u/申请.docx", ".docx", Posix));
+    EXPECT_FALSE(HasExtension("/home/u/申请.docx.pdf", ".docx", Posix));
+    EXPECT_FALSE(HasExtension("D:\\a.docx\\申请", ".docx", Win)); // the folder's, not the file's
+    EXPECT_FALSE(HasExtension("/home/u/申请.doc", ".docx", Posix));
+}
+
 TEST(PathHelpers, Separator) {
     EXPECT_EQ(PathSeparator(Win), '\\');
     EXPECT_EQ(PathSeparator(Posix), '/');

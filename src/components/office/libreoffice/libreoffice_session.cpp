@@ -13,7 +13,6 @@
 #include "util/process.h"
 #include "util/utf8_path.h"
 
-#include <cctype>
 #include <filesystem>
 
 namespace hexia::office {
@@ -28,20 +27,6 @@ bool IsFile(const std::string& path) {
     std::error_code ignored;
     return fs::is_regular_file(PathFromUtf8(path), ignored);
 }
-
-namespace {
-
-// Named .docx, in any case: the split cuts such a file itself and asks the
-// office for no copy of it.
-bool HasDocxExtension(const std::string& path) {
-    std::string extension = Utf8FromPath(PathFromUtf8(path).extension());
-    for (char& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return extension == ".docx";
-}
-
-} // namespace
 
 void Session::Plan(const BatchPlan& plan) {
     if (shutDown_) {
@@ -256,7 +241,9 @@ bool Session::NeedsDocx(const std::string& source) {
 }
 
 bool Session::WantsCopy(const std::string& source) const {
-    return docxCopies_ && !HasDocxExtension(source);
+    // Named .docx, in any case: the split cuts such a file itself and asks
+    // the office for no copy of it.
+    return docxCopies_ && !HasExtension(source, ".docx");
 }
 
 } // namespace hexia::office
