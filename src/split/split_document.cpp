@@ -113,10 +113,12 @@ void WriteWordBooksOfDocument(AppContext& context, const std::string& sourcePath
                               const std::string& outputFolder, const PageAnalysis& analysis,
                               const std::vector<std::string>& pageTexts,
                               const std::vector<std::string>& pdfNames) {
+    // The document's temporaries go beside its PDF in the batch's work folder.
+    const std::string workStem = pdfPath.substr(0, pdfPath.size() - PathExtension(pdfPath).size());
     std::string docxPath = sourcePath;
     std::string savedCopy;
     if (!IsDocxSource(sourcePath)) {
-        savedCopy = pdfPath.substr(0, pdfPath.size() - PathExtension(pdfPath).size()) + ".docx";
+        savedCopy = workStem + ".docx";
         if (!context.CurrentWordDocument ||
             context.CurrentWordDocument->SaveAsDocx(savedCopy) != office::OfficeStatus::Ok) {
             std::error_code ignored;
@@ -144,8 +146,7 @@ void WriteWordBooksOfDocument(AppContext& context, const std::string& sourcePath
     // does, as the PDF was: the marks change nothing in Word, and the book
     // then lays out to its PDF's pages in LibreOffice and WPS too.
     std::string cutFrom = docxPath;
-    const std::string gridCopy =
-        pdfPath.substr(0, pdfPath.size() - PathExtension(pdfPath).size()) + "-grid.docx";
+    const std::string gridCopy = workStem + "-grid.docx";
     if (office::WriteDocxWithLinesOffTheGrid(docxPath, gridCopy) == office::OfficeStatus::Ok)
         cutFrom = gridCopy;
     const WordBooksOutcome outcome = WriteWordBooks(cutFrom, requests, pageTexts, context.stopToken);
