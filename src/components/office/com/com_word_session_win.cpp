@@ -119,6 +119,14 @@ OfficeStatus FailureOf(HRESULT result) {
 
 } // namespace
 
+OfficeStatus WordSession::CallFailure(Outcome outcome, HRESULT result) {
+    if (outcome == Outcome::TimedOut)
+        return OfficeStatus::TimedOut;
+    if (outcome == Outcome::NotRunning)
+        return OfficeStatus::ExitFailed;
+    return FAILED(result) ? FailureOf(result) : OfficeStatus::Ok;
+}
+
 WordSession::WordSession(std::wstring progId, std::chrono::milliseconds timeLimit)
     : progId_(std::move(progId)), timeLimit_(timeLimit) {}
 
@@ -366,12 +374,8 @@ OfficeStatus WordSession::Export(int documentId, const std::string& outputFileNa
                 *result = CallMethod(document, L"ExportPdf", {Variant::Text(output)});
         },
         deadline);
-    if (outcome == Outcome::TimedOut)
-        return OfficeStatus::TimedOut;
-    if (outcome == Outcome::NotRunning)
-        return OfficeStatus::ExitFailed;
-    if (FAILED(*result))
-        return FailureOf(*result);
+    if (const OfficeStatus failed = CallFailure(outcome, *result); failed != OfficeStatus::Ok)
+        return failed;
     return std::filesystem::is_regular_file(std::filesystem::path(output), ignored) ? OfficeStatus::Ok
                                                                                     : OfficeStatus::NoOutput;
 }
@@ -431,12 +435,8 @@ OfficeStatus WordSession::SaveAsDocx(int documentId, const std::string& sourceFi
                 *result = CallMethod(document, L"SaveAs", arguments);
         },
         deadline);
-    if (outcome == Outcome::TimedOut)
-        return OfficeStatus::TimedOut;
-    if (outcome == Outcome::NotRunning)
-        return OfficeStatus::ExitFailed;
-    if (FAILED(*result))
-        return FailureOf(*result);
+    if (const OfficeStatus failed = CallFailure(outcome, *result); failed != OfficeStatus::Ok)
+        return failed;
     if (!fs::is_regular_file(saved, ignored))
         return OfficeStatus::NoOutput;
     // Copied whole, or nothing is left at the output.

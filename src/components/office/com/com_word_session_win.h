@@ -69,6 +69,9 @@ private:
     // Runs `work` on the instance's thread; ends the instance when it misses
     // `deadline`, or when a stop is requested and `stoppable`.
     Outcome Call(std::function<void(Objects&)> work, Deadline deadline, bool stoppable = true);
+    // What a call that produces a file failed with: its outcome, then the
+    // method's result; Ok when neither failed.
+    static OfficeStatus CallFailure(Outcome outcome, HRESULT result);
     // Ends the instance (the process when it is ours) and forgets its objects.
     void EndInstance();
     // A new instance after one was ended, set up as the batch set up the first.
