@@ -35,28 +35,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-bool StoredAsIs(const std::string& part) {
-    const std::string name = Lower(part);
-    for (const std::string_view extension : {".png", ".jpg", ".jpeg", ".jpe", ".gif"})
-        if (name.size() > extension.size() &&
-            name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-            return true;
-    return false;
-}
-
-struct StringWriter : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, std::size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-    }
-};
-
-std::string Serialised(const pugi::xml_document& xml) {
-    StringWriter writer;
-    xml.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return writer.text;
-}
-
 void AddDeclaration(pugi::xml_document& xml) {
     pugi::xml_node declaration = xml.prepend_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
@@ -77,7 +55,7 @@ std::string RelationshipsXml(const std::vector<PackageRelationship>& relationshi
         if (relationship.external)
             node.append_attribute("TargetMode") = "External";
     }
-    return Serialised(xml);
+    return office::SerialisedXml(xml);
 }
 
 bool IsPageBreak(const pugi::xml_node& node) {
@@ -405,7 +383,7 @@ OfficeStatus WordBookCutter::Cut(int firstBlock, int endBlock, std::string_view 
     };
 
     const std::set<std::string> used = ReferencedRelationships(root);
-    OutPart main{mainPart_, Serialised(book), true, {}};
+    OutPart main{mainPart_, office::SerialisedXml(book), true, {}};
     for (const PackageRelationship& relationship : mainRelationships_) {
         const std::string_view kind = office::RelationshipKind(relationship.type);
         if (used.count(relationship.id) || SharedByEveryBook(kind) ||
@@ -450,10 +428,10 @@ OfficeStatus WordBookCutter::Cut(int firstBlock, int endBlock, std::string_view 
             const std::set<std::string> noteUses = ReferencedRelationships(notes.document_element());
             std::erase_if(relationships, [&](const PackageRelationship& r) { return !noteUses.count(r.id); });
             AddDeclaration(notes);
-            part.bytes = Serialised(notes);
+            part.bytes = office::SerialisedXml(notes);
         } else if (restarts && key == Lower(numberingPart_)) {
             AddDeclaration(numbering);
-            part.bytes = Serialised(numbering);
+            part.bytes = office::SerialisedXml(numbering);
         } else if ((status = PartBytes(name, part.bytes)) != OfficeStatus::Ok) {
             return status;
         }
@@ -475,7 +453,7 @@ OfficeStatus WordBookCutter::Cut(int firstBlock, int endBlock, std::string_view 
     AddDeclaration(types);
 
     std::vector<office::PackagePart> files;
-    files.push_back({"[Content_Types].xml", Serialised(types), true});
+    files.push_back({"[Content_Types].xml", office::SerialisedXml(types), true});
     files.push_back({"_rels/.rels", RelationshipsXml(packageRelationships), true});
     const OutPart& mainPart = parts[Lower(mainPart_)];
     files.push_back({mainPart.name, mainPart.bytes, true});
@@ -484,7 +462,7 @@ OfficeStatus WordBookCutter::Cut(int firstBlock, int endBlock, std::string_view 
     for (auto& [key, part] : parts) {
         if (key == Lower(mainPart_))
             continue;
-        files.push_back({part.name, std::move(part.bytes), !StoredAsIs(part.name)});
+        files.push_back({part.name, std::move(part.bytes), office::DeflatesWell(part.name)});
         if (part.hasRelationships)
             files.push_back(
                 {office::RelationshipsPartName(part.name), RelationshipsXml(part.relationships), true});

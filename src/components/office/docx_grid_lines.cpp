@@ -129,13 +129,6 @@ bool TablesOnTheGrid(const pugi::xml_document& settings) {
     return adjust && IsOn(adjust);
 }
 
-struct StringWriter : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, std::size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-    }
-};
-
 // A part of `kind` ("styles", "settings") that the main part names; an empty
 // document when there is none. False when it is there but cannot be read.
 OfficeStatus ReadRelatedXml(DocxPackage& package, const std::vector<PackageRelationship>& relationships,
@@ -147,13 +140,6 @@ OfficeStatus ReadRelatedXml(DocxPackage& package, const std::vector<PackageRelat
         }
     }
     return OfficeStatus::Ok;
-}
-
-// Pictures and other parts compressed of their own are stored as they are.
-bool Deflated(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-    return extension == ".xml" || extension == ".rels" || extension == ".vml" || extension == ".bin";
 }
 
 } // namespace
@@ -231,9 +217,8 @@ OfficeStatus WriteDocxWithLinesOffTheGrid(const std::string& source, const std::
     if (MarkLinesOffTheGrid(document, styles, settings) == 0) {
         return OfficeStatus::NoOutput;
     }
-    StringWriter main;
-    main.text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-    document.save(main, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    std::string main =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + SerialisedXml(document);
 
     // The content types first, as Word writes them; every other part as it is.
     std::vector<PackagePart> parts;
@@ -241,9 +226,9 @@ OfficeStatus WriteDocxWithLinesOffTheGrid(const std::string& source, const std::
     std::stable_partition(names.begin(), names.end(),
                           [](const std::string& name) { return name == "[Content_Types].xml"; });
     for (const std::string& name : names) {
-        PackagePart part{name, {}, Deflated(name)};
+        PackagePart part{name, {}, DeflatesWell(name)};
         if (name == mainPart) {
-            part.data = std::move(main.text);
+            part.data = std::move(main);
         } else if ((status = package.Read(name, part.data)) != OfficeStatus::Ok) {
             return status;
         }

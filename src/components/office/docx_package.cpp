@@ -1,6 +1,7 @@
 #include "components/office/docx_package.h"
 
 #include "components/office/docx_text_reader.h"
+#include "util/paths.h"
 
 #include <zip.h>
 
@@ -270,6 +271,24 @@ std::string DocxPackage::MainPartName() {
                 Has(relationship.targetPart))
                 return EntryName(relationship.targetPart);
     return Has("word/document.xml") ? EntryName("word/document.xml") : std::string();
+}
+
+bool DeflatesWell(std::string_view part) {
+    for (const std::string_view extension : {".png", ".jpg", ".jpeg", ".jpe", ".gif"})
+        if (HasExtension(part, extension, PathStyle::Posix))
+            return false;
+    return true;
+}
+
+std::string SerialisedXml(const pugi::xml_document& document) {
+    struct StringWriter : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, std::size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
+    } writer;
+    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return writer.text;
 }
 
 std::string BuildPackage(const std::vector<PackagePart>& parts) {

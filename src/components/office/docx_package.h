@@ -117,8 +117,16 @@ struct PackagePart {
     bool deflate = true;
 };
 
+// Whether a part is worth deflating: pictures in compressed formats are
+// stored as they are.
+bool DeflatesWell(std::string_view part);
+
 // The zip package of `parts` in the given order, built in memory; "" when
 // libzip fails.
 std::string BuildPackage(const std::vector<PackagePart>& parts);
+
+// The XML of `document` as a part holds it: no indentation, and no
+// declaration beyond the one the document has itself.
+std::string SerialisedXml(const pugi::xml_document& document);
 
 } // namespace hexia::office
